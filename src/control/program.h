@@ -1,0 +1,15 @@
+// The program's entry: start-up, the loop of games, shut-down.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace viva {
+
+// Runs the game with the back end already installed; returns the exit code.
+// args are the game's arguments (without the program name).
+int RunProgram(const std::vector<std::string>& args);
+
+// MinWordLength from the first argument (3 unless it begins with 4..9).
+int ParseMinWordLength(const std::vector<std::string>& args);
+
+}  // namespace viva

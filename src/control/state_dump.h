@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+namespace viva {
+// The game state as JSON under the game's own names (viva-headless --state).
+// exitCode < 0: the program has not ended yet.
+std::string StateJson(int exitCode);
+}  // namespace viva

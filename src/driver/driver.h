@@ -1,0 +1,73 @@
+// The display driver: the program loads its file (egac16.bin) into memory and calls its
+// entry with a command block and a parameter block. It draws on the adapter's memory
+// (platform/video.h) in the 16 EGA colours.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace viva::driver {
+
+enum Command : uint16_t {
+  kDrvInit = 0,
+  kDrvSetColor = 5,
+  kDrvMoveTo = 6,
+  kDrvLineTo = 7,
+  kDrvFillPolygon = 9,
+  kDrvFrame = 10,
+  kDrvBar = 11,
+  kDrvTextBackground = 16,
+  kDrvText = 17,
+  kDrvPutImage = 22,
+  kDrvCopyRect = 23,
+  kDrvSetOrigin = 28,
+  kDrvCharSize = 33,
+  kDrvPointer = 36,
+};
+
+// The command: one word; for 9 and 17 a second word, the count of items.
+struct CommandBlock {
+  uint16_t command = 0;
+  uint16_t count = 0;
+};
+
+// Words p0, p1, ... (room for 256); for command 9 the (x, y) pairs as words, for
+// command 17 the CP866 bytes. For command 22, p3:p4 is a far address; here the address
+// itself travels in `image` (p3 and p4 are 0).
+struct ParamBlock {
+  union {
+    uint16_t w[256];
+    uint8_t b[512];
+  };
+  const uint8_t* image = nullptr;
+  ParamBlock() : w{} {}
+};
+
+// The entry of the driver loaded at `image` (size bytes of the loaded file).
+// A damaged driver file ends the program with the runtime error report (code 11).
+void Entry(const uint8_t* image, size_t size, const CommandBlock& cmd, const ParamBlock& p);
+
+// The name of a command as traces show it ("DrvBar").
+const char* CommandName(uint16_t command);
+
+// Primitives for the stroked-text layer: the same line rule as DrvLineTo, clipped to
+// the surface rows clipTop..clipBottom and x 0..639.
+void DrawLine(int x1, int y1, int x2, int y2, uint8_t colour, int clipTop, int clipBottom);
+
+// --- the driver file ----------------------------------------------------------------
+// egac16.bin: our own format, documented in driver/resource.cpp. It holds the 8 x 14
+// CP866 text font and the pointer.
+struct Resource {
+  uint8_t font[256][14] = {};      // rows top to bottom, bit 7 the leftmost pixel
+  int pointerWidth = 0, pointerHeight = 0, hotX = 0, hotY = 0;
+  std::vector<uint8_t> pointer;    // per pixel: 0 transparent, else colour index + 1
+};
+// Parses a loaded driver image; false and a reason when it is damaged.
+bool ParseResource(const uint8_t* image, size_t size, Resource& out, std::string& error);
+std::vector<uint8_t> BuildResource(const Resource& res);
+
+// Driver state for tests: drops the current state (as after a fresh load).
+void ResetForTests();
+
+}  // namespace viva::driver

@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+namespace viva {
+// mode: nonzero letter mode, 0 position mode.
+void PickOnBoard(uint8_t mode);
+}  // namespace viva

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+namespace viva {
+void DrawGameScreen();
+void NewWord(uint8_t length);
+void ShiftWordStack();
+// x of the first tile of a row of a letters.
+int16_t WordRowStart(int a);
+}  // namespace viva

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace viva {
+void PlayTurn();
+void GuessWord();
+}  // namespace viva

@@ -1,0 +1,87 @@
+// The headless machine: a virtual clock, scripted input, PNG snapshots, a trace and a
+// WAV of the speaker. Delays advance the clock at once, so a whole game runs in
+// milliseconds and always the same way.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mouse.h"
+#include "platform/platform.h"
+#include "platform/keys.h"
+
+namespace viva::platform {
+
+// One line of a script (see ParseScript for the language).
+struct ScriptEvent {
+  enum class Kind { Key, Move, Down, Up, Wait, Snap, SnapAll, State, Close };
+  Kind kind;
+  std::vector<uint8_t> bytes;  // Key: the key's bytes
+  int x = 0, y = 0;            // Move
+  uint16_t button = 0;         // Down/Up: bit mask (1 left, 2 right, 4 middle)
+  int64_t ms = 0;              // Wait
+  std::string name;            // Snap, SnapAll, State
+  int line = 0;                // source line, for messages
+};
+
+// Parses a script; on error returns false with a message naming the line.
+//   key NAME | type TEXT | byte N... | move X Y | down B | up B | click X Y [B]
+//   wait MS | snap NAME | snapall NAME | state NAME | close        (# comments)
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+struct HeadlessOptions {
+  bool mouse = true;
+  uint8_t hour = 12, minute = 0, second = 0, hundredths = 0;
+  std::string framesDir;     // snap/snapall target; empty: snaps are skipped
+  std::string wavPath;       // empty: no WAV
+  int64_t maxMs = -1;        // virtual-time bound; exceeded ends with exit code 3
+  // Called for `state NAME` lines and at the end: returns the JSON of the game state.
+  std::function<std::string()> stateJson;
+  std::string statePath;     // --state FILE; `state NAME` writes NAME.json in framesDir
+};
+
+class HeadlessMachine : public Backend {
+ public:
+  HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
+  ~HeadlessMachine() override;
+
+  bool KeyWaiting() override;
+  uint8_t ReadKeyByte() override;
+  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override;
+  void ToneOn(unsigned hz) override;
+  void ToneOff() override;
+  void Delay(unsigned ms) override;
+  uint64_t NowMs() override;
+  void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override;
+  void TextMode() override;
+
+  // For in-process tests: queue input without a script. Keys go straight into the
+  // buffer; mouse changes take effect at once.
+  void PushKey(const std::vector<uint8_t>& bytes);
+  void SetMouse(int x, int y, uint16_t buttons);
+  MouseDriver& Mouse();
+  // Appends events to the script.
+  void AppendScript(const std::vector<ScriptEvent>& events);
+
+  // Writes the WAV (if asked) and the final state; called at the end of a run.
+  void Finish(int exitCode);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// viva-headless [--data DIR] [--script FILE] [--clock HH:MM:SS.hh] [--no-mouse]
+//               [--frames DIR] [--trace FILE] [--wav FILE] [--state FILE]
+//               [--max-ms N] [-- game arguments...]
+struct HeadlessCommandLine {
+  std::string dataDir = ".";
+  std::string scriptPath, tracePath;
+  HeadlessOptions options;
+  std::vector<std::string> gameArgs;
+};
+bool ParseHeadlessArgs(int argc, char** argv, HeadlessCommandLine& out, std::string& error);
+
+}  // namespace viva::platform

@@ -1,0 +1,51 @@
+// The program's side of the display driver: loading it, and one wrapper a command.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "driver/driver.h"
+#include "platform/pstring.h"
+
+namespace viva {
+
+// Loads egac16.bin: a file of 128-byte records, n whole records read into (n + 1) x 128
+// bytes at the first 16-byte boundary (all checked). False when the memory can't be had
+// ("ERROR.  No room for driver." is then printed and nothing is read).
+bool LoadDriver();
+// LoadDriver, DrvInit(mode, 0), DrvCharSize(14, 1). False when the driver could not be
+// loaded; no command has been sent then.
+bool DriverStart(uint16_t mode);
+// DrvInit(0), then text mode 3.
+void DriverStop();
+bool DriverLoaded();
+
+void DriverCall(const driver::CommandBlock& cmd, const driver::ParamBlock& params);
+
+void DrvInit(uint16_t mode, uint16_t p1);
+void DrvSetColor(int16_t colour);
+void DrvMoveTo(int16_t x, int16_t y);
+void DrvLineTo(int16_t x, int16_t y);
+// count points (x, y) in xs/ys; the caller repeats the first point last.
+void DrvFillPolygon(int count, const int16_t* xy);  // xy: x0, y0, x1, y1, ...
+void DrvFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrvBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrvTextBackground(int16_t p0, int16_t colour);
+void DrvText(std::string_view cp866);
+template <int N> void DrvText(const PString<N>& s) { DrvText(s.view()); }
+void DrvPutImage(int16_t width, int16_t height, int16_t mode, const uint8_t* pixels);
+void DrvCopyRect(int16_t sx, int16_t sy, int16_t tx, int16_t ty, int16_t width,
+                 int16_t height, int16_t mode);
+void DrvSetOrigin(int16_t row);
+void DrvCharSize(int16_t p0, int16_t p1);
+void DrvPointerHide();                    // DrvPointer p0 = 1
+void DrvPointerShow(int16_t x, int16_t y); // DrvPointer p0 = 0, x, y
+
+// Tests: records every DriverCall instead of (or as well as) sending it.
+struct DriverRecord {
+  uint16_t command;
+  std::basic_string<uint16_t> words;  // p0.. (for 9: the pairs; for 17: the bytes)
+};
+void SetDriverRecorder(std::basic_string<DriverRecord>* sink);  // nullptr stops
+void UnloadDriverForTests();
+
+}  // namespace viva

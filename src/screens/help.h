@@ -1,0 +1,5 @@
+#pragma once
+
+namespace viva {
+void HelpScreen();
+}  // namespace viva

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs, when they are missing.
+#   install-deps.sh run    what `make run` needs (build tools, SDL2)
+#   install-deps.sh ci     what the tests need as well
+set -euo pipefail
+what=${1:-run}
+pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev)
+if [ "$what" = ci ]; then
+  pkgs+=(googletest libbenchmark-dev xvfb xauth sox)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
