@@ -4,7 +4,7 @@
 #   install-deps.sh ci     what the tests need as well
 set -euo pipefail
 what=${1:-run}
-pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev)
+pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
 if [ "$what" = ci ]; then
   pkgs+=(googletest libbenchmark-dev xvfb xauth sox)
 fi
