@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/data_location.h"
 #include "platform/files.h"
 #include "records/records.h"
 
@@ -71,6 +75,27 @@ mode_t NewFileMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// RECORDS in dir, its name matched case-insensitively as DOS would.
+std::optional<std::string> FindRecordsFile(const std::string& dir) {
+  if (dir == platform::CurrentDir()) return platform::ResolveName(kFileName);
+  std::error_code ec;
+  std::optional<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != std::strlen(kFileName)) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) {
+      same = std::toupper(static_cast<unsigned char>(name[i])) == kFileName[i];
+    }
+    // The exact spelling wins over other cases; otherwise the first in name order.
+    if (same && (name == kFileName || !found || entry.path().string() < *found)) {
+      found = entry.path().string();
+      if (name == kFileName) break;
+    }
+  }
+  return found;
+}
+
 void SyncDir(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
@@ -94,26 +119,29 @@ void LoadRecords() {
   }
   loaded = true;
   RecordCount = 0;
-  platform::DosFile f;
-  if (!f.TryOpenRead(kFileName)) return;
+  const auto path = FindRecordsFile(platform::RecordsDir());
+  if (!path) return;
+  FILE* f = std::fopen(path->c_str(), "rb");
+  if (!f) return;
   while (RecordCount < kMaxRows) {
     uint8_t rec[kRecordBytes];
-    size_t got = 0;
     // An incomplete last record is ignored, as is everything after a read error.
-    if (!f.TryRead(rec, kRecordBytes, got) || got < kRecordBytes) break;
+    if (std::fread(rec, 1, kRecordBytes, f) != kRecordBytes) break;
     ++RecordCount;
     const int len = rec[0] < kNameBytes ? rec[0] : kNameBytes;
     RecordTable[RecordCount].Name.Assign(
         std::string_view(reinterpret_cast<const char*>(rec + 1), static_cast<size_t>(len)));
     RecordTable[RecordCount].Moves = static_cast<int16_t>(rec[11] | (rec[12] << 8));
   }
+  std::fclose(f);
 }
 
 // The new table goes to a temporary file in the same folder, reaches the disk, and only
 // then replaces RECORDS: a failure at any point leaves the old file as it was.
 void SaveRecords() {
-  const std::string dir = platform::CurrentDir();
-  const std::string target = platform::PathForNewFile(kFileName);
+  const std::string dir = platform::RecordsDir();
+  if (!std::filesystem::is_directory(dir)) platform::MakeDirs(dir);
+  const std::string target = FindRecordsFile(dir).value_or(dir + "/" + kFileName);
 
   std::string temp = dir + "/RECORDS.XXXXXX";
   int fd = -1;
