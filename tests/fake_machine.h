@@ -1,0 +1,130 @@
+// A small machine for the screen and records tests: keys and mouse states given by the
+// test, a virtual clock, the speaker's tones written down. A wait that would never end
+// throws instead of hanging the test.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "screen/driver_interface.h"
+
+namespace viva::testing {
+
+struct Stuck : std::runtime_error {
+  Stuck() : std::runtime_error("the program waits for input the test never gives") {}
+};
+
+class FakeMachine : public platform::Backend {
+ public:
+  struct MouseState {
+    uint16_t buttons = 0;
+    int16_t x = 320, y = 175;
+  };
+  struct Tone {
+    uint64_t ms;
+    unsigned hz;  // 0: off
+  };
+
+  bool mouseInstalled = true;
+  std::deque<uint8_t> keys;
+  // Each function-3 read takes the next state; the last one then stays.
+  std::deque<MouseState> mouseScript;
+  MouseState mouse;
+  int mouseReads = 0;
+  int keyPolls = 0;
+  // Called at every key poll with the poll's number (from 1): lets a test type a key
+  // or move the mouse partway through a wait.
+  std::function<void(int)> onKeyPoll;
+  int pollLimit = 200000;
+  std::vector<Tone> tones;
+  uint64_t now = 0;
+  std::vector<std::pair<int16_t, int16_t>> rangesX, rangesY;
+
+  void Type(std::initializer_list<uint8_t> bytes) { keys.insert(keys.end(), bytes); }
+
+  bool KeyWaiting() override {
+    ++keyPolls;
+    if (keyPolls > pollLimit) throw Stuck();
+    if (onKeyPoll) onKeyPoll(keyPolls);
+    return !keys.empty();
+  }
+  uint8_t ReadKeyByte() override {
+    if (keys.empty()) throw Stuck();
+    const uint8_t b = keys.front();
+    keys.pop_front();
+    return b;
+  }
+  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override {
+    if (!mouseInstalled) {
+      if (ax == 0) ax = 0;
+      return;
+    }
+    switch (ax) {
+      case 0:
+        ax = 0xFFFF;
+        bx = 2;
+        break;
+      case 3:
+        if (++mouseReads > pollLimit) throw Stuck();
+        if (!mouseScript.empty()) {
+          mouse = mouseScript.front();
+          mouseScript.pop_front();
+        }
+        bx = mouse.buttons;
+        cx = static_cast<uint16_t>(mouse.x);
+        dx = static_cast<uint16_t>(mouse.y);
+        break;
+      case 7:
+        rangesX.emplace_back(static_cast<int16_t>(cx), static_cast<int16_t>(dx));
+        break;
+      case 8:
+        rangesY.emplace_back(static_cast<int16_t>(cx), static_cast<int16_t>(dx));
+        break;
+      default:
+        break;
+    }
+  }
+  void ToneOn(unsigned hz) override { tones.push_back({now, hz}); }
+  void ToneOff() override { tones.push_back({now, 0}); }
+  void Delay(unsigned ms) override { now += ms; }
+  uint64_t NowMs() override { return now; }
+  void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override {
+    h = 12;
+    m = s = hs = 0;
+  }
+  void TextMode() override {}
+};
+
+// The recorder's sink, whatever container the driver interface uses for it.
+template <class T> struct SinkOf;
+template <class T> struct SinkOf<void (*)(T*)> { using type = T; };
+using CallLog = SinkOf<decltype(&SetDriverRecorder)>::type;
+
+// Installs a fake machine and a recorder of driver commands for one test.
+struct Bench {
+  FakeMachine machine;
+  CallLog calls;
+  Bench() {
+    platform::SetBackend(&machine);
+    SetDriverRecorder(&calls);
+  }
+  ~Bench() {
+    SetDriverRecorder(nullptr);
+    platform::SetBackend(nullptr);
+  }
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
+};
+
+// A driver command as the tests write it: the number and its words.
+inline DriverRecord Cmd(uint16_t command, std::initializer_list<int> words) {
+  DriverRecord r{command, {}};
+  for (int w : words) r.words.push_back(static_cast<uint16_t>(w));
+  return r;
+}
+
+}  // namespace viva::testing
