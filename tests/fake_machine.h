@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -126,5 +127,47 @@ inline DriverRecord Cmd(uint16_t command, std::initializer_list<int> words) {
   for (int w : words) r.words.push_back(static_cast<uint16_t>(w));
   return r;
 }
+
+}  // namespace viva::testing
+
+namespace viva::testing {
+
+inline bool operator==(const DriverRecord& a, const DriverRecord& b) {
+  return a.command == b.command && a.words == b.words;
+}
+
+inline std::string Show(const DriverRecord& r) {
+  std::string s = std::to_string(r.command) + ":";
+  for (auto w : r.words) s += " " + std::to_string(static_cast<int16_t>(w));
+  return s;
+}
+
+template <class Log>
+std::string Show(const Log& log) {
+  std::string s;
+  for (const auto& r : log) s += Show(r) + "\n";
+  return s;
+}
+
+template <class Log>
+std::vector<DriverRecord> Calls(const Log& log) {
+  return std::vector<DriverRecord>(log.begin(), log.end());
+}
+
+// The commands of one kind, in order.
+template <class Log>
+std::vector<DriverRecord> Only(const Log& log, uint16_t command) {
+  std::vector<DriverRecord> out;
+  for (const auto& r : log)
+    if (r.command == command) out.push_back(r);
+  return out;
+}
+
+constexpr uint16_t kSetColor = 5, kMoveTo = 6, kLineTo = 7, kPolygon = 9, kFrame = 10,
+                   kBar = 11, kTextBg = 16, kText = 17, kPutImage = 22, kCopyRect = 23,
+                   kSetOrigin = 28, kPointer = 36;
+
+inline DriverRecord PointerHideCmd() { return Cmd(kPointer, {1}); }
+inline DriverRecord PointerShowCmd(int x, int y) { return Cmd(kPointer, {0, x, y}); }
 
 }  // namespace viva::testing
