@@ -130,11 +130,13 @@ inline DriverRecord Cmd(uint16_t command, std::initializer_list<int> words) {
 
 }  // namespace viva::testing
 
-namespace viva::testing {
-
+namespace viva {
 inline bool operator==(const DriverRecord& a, const DriverRecord& b) {
   return a.command == b.command && a.words == b.words;
 }
+}  // namespace viva
+
+namespace viva::testing {
 
 inline std::string Show(const DriverRecord& r) {
   std::string s = std::to_string(r.command) + ":";
@@ -143,7 +145,7 @@ inline std::string Show(const DriverRecord& r) {
 }
 
 template <class Log>
-std::string Show(const Log& log) {
+std::string ShowLog(const Log& log) {
   std::string s;
   for (const auto& r : log) s += Show(r) + "\n";
   return s;

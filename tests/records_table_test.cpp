@@ -209,7 +209,9 @@ TEST_F(RecordsTable, InsertRule) {
     ASSERT_EQ(InsertPosition, c.row);
     if (c.row != 0) InsertRecord(PString<10>("WINNER    "), c.moves);
     EXPECT_EQ(Moves(), c.after);
-    if (c.row != 0) EXPECT_EQ(RecordTable[c.row].Name.str(), "WINNER    ");
+    if (c.row != 0) {
+      EXPECT_EQ(RecordTable[c.row].Name.str(), "WINNER    ");
+    }
   }
 }
 

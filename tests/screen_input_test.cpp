@@ -11,7 +11,7 @@ using testing::Bench;
 using testing::Calls;
 using testing::PointerHideCmd;
 using testing::PointerShowCmd;
-using testing::Show;
+
 using State = testing::FakeMachine::MouseState;
 
 class Input : public ::testing::Test {
@@ -75,12 +75,12 @@ TEST_F(Input, WithoutAMouseReadsLeaveTheStateAlone) {
 
 TEST_F(Input, PollPointerDrawsOnlyAfterAMove) {
   PollPointer();
-  EXPECT_TRUE(b_.calls.empty()) << Show(b_.calls);
+  EXPECT_TRUE(b_.calls.empty()) << testing::ShowLog(b_.calls);
   b_.machine.mouse = {0, 120, 200};
   PollPointer();
   EXPECT_EQ(Calls(b_.calls),
             (std::vector<DriverRecord>{PointerHideCmd(), PointerShowCmd(120, 200)}))
-      << Show(b_.calls);
+      << testing::ShowLog(b_.calls);
   EXPECT_EQ(PointerX, 120);
   EXPECT_EQ(PointerY, 200);
 }
