@@ -7,6 +7,9 @@
 namespace viva {
 namespace {
 
+using gametest::CellX;
+using gametest::CellY;
+
 int IndexOf(uint8_t cp866) { return cp866 - 0x7F; }
 
 class Turn : public gametest::GameTest {
