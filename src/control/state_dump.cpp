@@ -1,7 +1,6 @@
-// The game state as JSON, for scripted runs and their checks.
+// The game state as JSON, for the headless runs and their tests.
 #include "control/state_dump.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,19 +17,18 @@ namespace viva {
 namespace {
 
 std::string Quote(std::string_view cp866) {
-  std::string utf8 = Utf8FromCp866(cp866);
+  const std::string utf8 = Utf8FromCp866(cp866);
   std::string out = "\"";
-  for (char c : utf8) {
-    auto u = static_cast<unsigned char>(c);
+  for (unsigned char c : utf8) {
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20) {
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
       char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
       out += buf;
     } else {
-      out += c;
+      out += static_cast<char>(c);
     }
   }
   return out + "\"";
@@ -38,19 +36,19 @@ std::string Quote(std::string_view cp866) {
 
 class Json {
  public:
-  void Field(const char* name, const std::string& value) {
-    out_ += first_ ? "{\n  \"" : ",\n  \"";
+  void Field(const char* name, const std::string& raw) {
+    s_ += first_ ? "\n  \"" : ",\n  \"";
     first_ = false;
-    out_ += name;
-    out_ += "\": ";
-    out_ += value;
+    s_ += name;
+    s_ += "\": ";
+    s_ += raw;
   }
-  void Field(const char* name, long value) { Field(name, std::to_string(value)); }
-  void Flag(const char* name, bool value) { Field(name, std::string(value ? "true" : "false")); }
-  std::string Done() { return out_ + "\n}"; }
+  void Int(const char* name, long long v) { Field(name, std::to_string(v)); }
+  void Bool(const char* name, bool v) { Field(name, v ? "true" : "false"); }
+  std::string Done() { return s_ + "\n}\n"; }
 
  private:
-  std::string out_;
+  std::string s_ = "{";
   bool first_ = true;
 };
 
@@ -58,48 +56,44 @@ class Json {
 
 std::string StateJson(int exitCode) {
   Json j;
-  j.Field("MinWordLength", MinWordLength);
-  j.Field("MoveCount", MoveCount);
-  j.Field("WordLength", WordLength);
-  j.Field("PrevWordLength", PrevWordLength);
+  j.Int("MinWordLength", MinWordLength);
+  j.Int("MoveCount", MoveCount);
+  j.Int("WordLength", WordLength);
+  j.Int("PrevWordLength", PrevWordLength);
   j.Field("SecretWord", Quote(SecretWord.view()));
-  j.Field("LettersFound", LettersFound);
-  j.Field("TotalLetters", TotalLetters);
-  j.Field("RevealedCount", RevealedCount);
-
+  j.Int("LettersFound", LettersFound);
+  j.Int("TotalLetters", TotalLetters);
+  j.Int("RevealedCount", RevealedCount);
   std::string shown = "[";
   for (int i = 1; i <= 10; ++i) shown += std::string(i > 1 ? ", " : "") + (PositionShown[i] ? "true" : "false");
   j.Field("PositionShown", shown + "]");
   std::string used = "[";
   for (int i = 1; i <= 32; ++i) used += (i > 1 ? ", " : "") + std::to_string(LetterUsed[i]);
   j.Field("LetterUsed", used + "]");
-
-  j.Field("TurnResult", TurnResult);
-  j.Field("PickResult", PickResult);
-  j.Flag("SoundOn", SoundOn);
-  j.Flag("FirstGame", FirstGame);
-  j.Flag("MousePresent", MousePresent);
-
-  j.Field("PictureCount", PictureCount);
-  std::string pictures = "[";
-  int shownPictures = std::clamp<int>(PictureCount, 0, 20);
-  for (int i = 1; i <= shownPictures; ++i)
-    pictures += (i > 1 ? ", " : "") + Quote(PictureList[i].view());
-  j.Field("PictureList", pictures + "]");
-
-  j.Field("RecordCount", RecordCount);
+  j.Int("TurnResult", TurnResult);
+  j.Int("PickResult", PickResult);
+  j.Bool("SoundOn", SoundOn);
+  j.Bool("FirstGame", FirstGame);
+  j.Bool("MousePresent", MousePresent);
+  j.Int("PictureCount", PictureCount);
+  std::string pics = "[";
+  for (int i = 1; i <= PictureCount; ++i)
+    pics += (i > 1 ? ", " : "") + Quote(PictureList[i].view());
+  j.Field("PictureList", pics + "]");
+  j.Int("RecordCount", RecordCount);
   std::string table = "[";
-  int rows = std::clamp<int>(RecordCount, 0, 10);
-  for (int i = 1; i <= rows; ++i) {
+  for (int i = 1; i <= RecordCount && i <= 10; ++i) {
     table += i > 1 ? ",\n    " : "\n    ";
     table += "{\"Name\": " + Quote(RecordTable[i].Name.view()) +
              ", \"Moves\": " + std::to_string(RecordTable[i].Moves) + "}";
   }
-  j.Field("RecordTable", table + (rows ? "\n  ]" : "]"));
-
-  j.Field("Origin", platform::Video().origin);
-  j.Field("Clock", static_cast<long>(platform::NowMs()));
-  j.Field("Exit", exitCode < 0 ? std::string("null") : std::to_string(exitCode));
+  j.Field("RecordTable", table + (RecordCount > 0 ? "\n  ]" : "]"));
+  j.Int("Origin", platform::Video().origin);
+  j.Int("Clock", platform::HasBackend() ? static_cast<long long>(platform::NowMs()) : 0);
+  if (exitCode >= 0)
+    j.Int("Exit", exitCode);
+  else
+    j.Field("Exit", "null");
   return j.Done();
 }
 
