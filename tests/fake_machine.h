@@ -91,7 +91,11 @@ class FakeMachine : public platform::Backend {
   }
   void ToneOn(unsigned hz) override { tones.push_back({now, hz}); }
   void ToneOff() override { tones.push_back({now, 0}); }
-  void Delay(unsigned ms) override { now += ms; }
+  std::function<void()> onDelay;
+  void Delay(unsigned ms) override {
+    if (onDelay) onDelay();
+    now += ms;
+  }
   uint64_t NowMs() override { return now; }
   void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override {
     h = 12;
