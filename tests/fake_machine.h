@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <functional>
 #include <stdexcept>
@@ -138,6 +139,14 @@ namespace viva {
 inline bool operator==(const DriverRecord& a, const DriverRecord& b) {
   return a.command == b.command && a.words == b.words;
 }
+}  // namespace viva
+
+namespace viva::testing {
+std::string Show(const DriverRecord& r);
+}  // namespace viva::testing
+
+namespace viva {
+inline void PrintTo(const DriverRecord& r, std::ostream* os) { *os << testing::Show(r); }
 }  // namespace viva
 
 namespace viva::testing {
