@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "platform/speaker.h"
@@ -117,15 +118,11 @@ struct HeadlessMachine::Impl {
   void Snap(const std::string& name, bool whole) {
     if (opt.framesDir.empty()) return;
     const VideoMemory& v = Video();
-    std::vector<uint8_t> px;
     int rows = whole ? kSurfaceRows : kScreenHeight;
-    int first = whole ? 0 : v.origin;
-    px.assign(static_cast<size_t>(kScreenWidth) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-      int src = first + y;
-      if (src < 0 || src >= kSurfaceRows) continue;  // past the memory: black
-      std::copy_n(v.Row(src), kScreenWidth, px.data() + static_cast<size_t>(y) * kScreenWidth);
-    }
+    std::vector<uint8_t> px(static_cast<size_t>(kScreenWidth) * rows);
+    // The visible rows as the window shows them (wrapping at the end of the memory).
+    if (whole) std::copy(v.pixels.begin(), v.pixels.end(), px.begin());
+    else CopyVisible(v, px.data());
     std::string path = FramePath(name, ".png");
     if (!WritePalettePng(path, px.data(), kScreenWidth, rows)) {
       std::cerr << "viva-headless: cannot write " << path << "\n";
