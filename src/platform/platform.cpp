@@ -20,15 +20,15 @@ volatile std::sig_atomic_t g_quitPending = 0;
 // delay and read the clock without being thrown out again.
 bool g_quitThrown = false;
 
-void ThrowIfQuit() {
+extern "C" void OnQuitSignal(int) { g_quitPending = 1; }
+}  // namespace
+
+void CheckQuit() {
   if (g_quitPending && !g_quitThrown) {
     g_quitThrown = true;
     throw QuitRequested{};
   }
 }
-
-extern "C" void OnQuitSignal(int) { g_quitPending = 1; }
-}  // namespace
 
 VideoMemory& Video() {
   static VideoMemory video;
@@ -45,19 +45,19 @@ Backend& Machine() {
 bool HasBackend() { return g_backend != nullptr; }
 
 bool KeyPressed() {
-  ThrowIfQuit();
+  CheckQuit();
   bool waiting = Machine().KeyWaiting();
-  ThrowIfQuit();
+  CheckQuit();
   return waiting;
 }
 
 uint8_t ReadKey() {
-  ThrowIfQuit();
+  CheckQuit();
   return Machine().ReadKeyByte();
 }
 
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
-  ThrowIfQuit();
+  CheckQuit();
   // Function 3 is polled all the time; only the set-up calls are worth a trace line.
   if (Tracing() && ax != 3) {
     TraceLine("Int33 " + std::to_string(ax) + " " + std::to_string(bx) + " " +
@@ -80,7 +80,7 @@ void NoSound() {
 }
 
 void Delay(unsigned ms) {
-  ThrowIfQuit();
+  CheckQuit();
   Machine().Delay(ms);
 }
 

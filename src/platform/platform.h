@@ -80,6 +80,9 @@ struct QuitRequested {};
 void RequestQuit();
 bool QuitPending();
 void ClearQuit();
+// Throws QuitRequested when an end was asked for and not yet thrown; the free input and
+// delay functions call it, and so do back ends inside their own waits.
+void CheckQuit();
 // SIGINT and SIGTERM call RequestQuit.
 void InstallQuitSignals();
 

@@ -103,11 +103,20 @@ void SyncDir(const std::string& dir) {
   ::close(fd);
 }
 
+std::string Reason(int code, int err) {
+  std::string r = code == platform::kPathNotFound ? "path not found"
+                  : code == platform::kAccessDenied ? "access denied"
+                                                    : "write error";
+  return r + " (" + std::strerror(err) + ")";
+}
+
+// Ends the program with the runtime error report; the temporary file goes first, so
+// the folder holds RECORDS as it was.
 [[noreturn]] void Fail(int code, std::string_view operation, int err, FILE* f,
                        const std::string& temp) {
   if (f) std::fclose(f);
   if (!temp.empty()) ::unlink(temp.c_str());
-  platform::RuntimeError(code, operation, kFileName, std::strerror(err));
+  platform::RuntimeError(code, operation, kFileName, Reason(code, err));
 }
 
 }  // namespace
@@ -152,14 +161,14 @@ void SaveRecords() {
   }
   if (fd < 0) {
     const int err = errno;
-    platform::RuntimeError(CreateErrorCode(err), "Create", kFileName, std::strerror(err));
+    Fail(CreateErrorCode(err), "create", err, nullptr, std::string());
   }
   ::fchmod(fd, NewFileMode(target));
   FILE* f = ::fdopen(fd, "wb");
   if (!f) {
     const int err = errno;
     ::close(fd);
-    Fail(platform::kAccessDenied, "Create", err, nullptr, temp);
+    Fail(platform::kAccessDenied, "create", err, nullptr, temp);
   }
 
   for (int i = 1; i <= RecordCount && i <= kMaxRows; ++i) {
@@ -172,26 +181,26 @@ void SaveRecords() {
     const auto moves = static_cast<uint16_t>(row.Moves);
     rec[11] = static_cast<uint8_t>(moves & 0xFF);
     rec[12] = static_cast<uint8_t>(moves >> 8);
-    if (const int e = Fault(SaveStep::Write)) Fail(platform::kWriteError, "Write", e, f, temp);
+    if (const int e = Fault(SaveStep::Write)) Fail(platform::kWriteError, "write", e, f, temp);
     if (std::fwrite(rec, 1, kRecordBytes, f) != kRecordBytes) {
-      Fail(platform::kWriteError, "Write", errno, f, temp);
+      Fail(platform::kWriteError, "write", errno, f, temp);
     }
   }
 
-  if (const int e = Fault(SaveStep::Flush)) Fail(platform::kWriteError, "Write", e, f, temp);
+  if (const int e = Fault(SaveStep::Flush)) Fail(platform::kWriteError, "write", e, f, temp);
   if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
-    Fail(platform::kWriteError, "Write", errno, f, temp);
+    Fail(platform::kWriteError, "write", errno, f, temp);
   }
   {
     int e = Fault(SaveStep::Close);
     const int rc = std::fclose(f);
     if (rc != 0 && e == 0) e = errno;
-    if (e != 0) Fail(platform::kWriteError, "Close", e, nullptr, temp);
+    if (e != 0) Fail(platform::kWriteError, "close", e, nullptr, temp);
   }
   {
     int e = Fault(SaveStep::Rename);
     if (e == 0 && std::rename(temp.c_str(), target.c_str()) != 0) e = errno;
-    if (e != 0) Fail(RenameErrorCode(e), "Close", e, nullptr, temp);
+    if (e != 0) Fail(RenameErrorCode(e), "close", e, nullptr, temp);
   }
   SyncDir(dir);
 }
