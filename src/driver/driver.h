@@ -41,8 +41,13 @@ struct ParamBlock {
     uint8_t b[512];
   };
   const uint8_t* image = nullptr;
+  size_t imageBytes = 0;  // bytes readable at `image`; 0: as many as the picture needs
   ParamBlock() : w{} {}
 };
+
+// How many parameter words a command carries (traces and recorders show these): for 9
+// the 2 x count pair words, for 17 the count of bytes; for 36 one word or three.
+int ParamWords(const CommandBlock& cmd, const ParamBlock& p);
 
 // The entry of the driver loaded at `image` (size bytes of the loaded file).
 // A damaged driver file ends the program with the runtime error report (code 11).
