@@ -29,6 +29,11 @@ constexpr int kWavRate = 48000;
 constexpr float kWavVolume = 0.25f;
 constexpr int64_t kIdleEndMs = 1000;
 
+std::string WithNewline(std::string s) {
+  if (s.empty() || s.back() != '\n') s += '\n';
+  return s;
+}
+
 std::string KeyTrace(const std::vector<uint8_t>& bytes) {
   std::string s = "Key";
   for (uint8_t b : bytes) s += " " + std::to_string(b);
@@ -132,7 +137,7 @@ struct HeadlessMachine::Impl {
     if (opt.framesDir.empty() || !opt.stateJson) return;
     std::string path = FramePath(name, ".json");
     std::ofstream out(path, std::ios::binary);
-    out << opt.stateJson(-1) << "\n";
+    out << WithNewline(opt.stateJson(-1));
     if (!out) std::cerr << "viva-headless: cannot write " << path << "\n";
   }
 
@@ -218,6 +223,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
     CheckQuit();
   }
   impl_->seen = true;
+  impl_->lastWasPoll = true;
   return impl_->keys.Pop();
 }
 
@@ -279,7 +285,7 @@ void HeadlessMachine::Finish(int exitCode) {
   }
   if (!o.statePath.empty() && o.stateJson) {
     std::ofstream out(o.statePath, std::ios::binary);
-    out << o.stateJson(exitCode) << "\n";
+    out << WithNewline(o.stateJson(exitCode));
     if (!out) std::cerr << "viva-headless: cannot write " << o.statePath << "\n";
   }
 }
