@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <functional>
 #include <stdexcept>
@@ -91,7 +92,11 @@ class FakeMachine : public platform::Backend {
   }
   void ToneOn(unsigned hz) override { tones.push_back({now, hz}); }
   void ToneOff() override { tones.push_back({now, 0}); }
-  void Delay(unsigned ms) override { now += ms; }
+  std::function<void()> onDelay;
+  void Delay(unsigned ms) override {
+    if (onDelay) onDelay();
+    now += ms;
+  }
   uint64_t NowMs() override { return now; }
   void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override {
     h = 12;
@@ -134,6 +139,14 @@ namespace viva {
 inline bool operator==(const DriverRecord& a, const DriverRecord& b) {
   return a.command == b.command && a.words == b.words;
 }
+}  // namespace viva
+
+namespace viva::testing {
+std::string Show(const DriverRecord& r);
+}  // namespace viva::testing
+
+namespace viva {
+inline void PrintTo(const DriverRecord& r, std::ostream* os) { *os << testing::Show(r); }
 }  // namespace viva
 
 namespace viva::testing {
