@@ -188,8 +188,10 @@ struct HeadlessMachine::Impl {
       return;
     }
     idleSince = -1;
-    // In a loop of polls nothing happens until the next event: go straight there.
-    if (loop && due > clock + 1) SetClock(due);
+    // In a loop of polls nothing happens until the next event: go straight there. A key
+    // still waiting means the program is busy with it, not waiting (a wait that ends on
+    // a key and then empties the buffer must not pull the next key in).
+    if (loop && keys.Empty() && due > clock + 1) SetClock(due);
     else SetClock(clock + 1);
   }
 
