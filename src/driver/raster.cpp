@@ -120,6 +120,34 @@ void CopyRect(platform::VideoMemory& v, int sx, int sy, int tx, int ty, int w, i
   }
 }
 
+namespace {
+
+template <typename Op>
+void PutRows(platform::VideoMemory& v, int x, int y, int w, int c0, int c1, int r0, int r1,
+             const uint8_t* pixels, uint64_t limit, Op op) {
+  for (int r = r0; r < r1; ++r) {
+    uint8_t* __restrict dst = v.Row(y + r) + x;  // pictures never lie on the surface
+    uint64_t k = static_cast<uint64_t>(r) * static_cast<uint64_t>(w) + c0;
+    if (k >= limit) return;
+    int end = static_cast<int>(std::min<uint64_t>(c1, c0 + (limit - k)));
+    int c = c0;
+    if ((k & 1) && c < end) {  // the row starts on a low nibble
+      op(dst[c++], pixels[k >> 1] & 0x0F);
+      ++k;
+    }
+    const uint8_t* __restrict src = pixels + (k >> 1);
+    int pairs = (end - c) / 2;
+    for (int i = 0; i < pairs; ++i) {
+      op(dst[c + 2 * i], src[i] >> 4);
+      op(dst[c + 2 * i + 1], src[i] & 0x0F);
+    }
+    c += 2 * pairs;
+    if (c < end) op(dst[c], src[pairs] >> 4);
+  }
+}
+
+}  // namespace
+
 void PutImage(platform::VideoMemory& v, int x, int y, int w, int h, int mode,
               const uint8_t* pixels, size_t bytes) {
   if (pixels == nullptr || w <= 0 || h <= 0 || bytes == 0) return;
@@ -127,22 +155,13 @@ void PutImage(platform::VideoMemory& v, int x, int y, int w, int h, int mode,
   int r0 = std::max(0, -y), r1 = std::min(h, kRows - y);     // visible rows
   if (c0 >= c1 || r0 >= r1) return;
   uint64_t limit = static_cast<uint64_t>(bytes) * 2;         // nibbles available
-  for (int r = r0; r < r1; ++r) {
-    uint8_t* dst = v.Row(y + r) + x;
-    uint64_t k = static_cast<uint64_t>(r) * static_cast<uint64_t>(w) + c0;
-    if (k >= limit) return;
-    int end = static_cast<int>(std::min<uint64_t>(c1, c0 + (limit - k)));
-    for (int c = c0; c < end; ++c, ++k) {
-      uint8_t b = pixels[k >> 1];
-      uint8_t p = (k & 1) ? (b & 0x0F) : (b >> 4);
-      switch (mode) {
-        case 1: dst[c] ^= p; break;
-        case 2: dst[c] |= p; break;
-        case 3: dst[c] &= p; break;
-        case 4: dst[c] = static_cast<uint8_t>(~p & 0x0F); break;
-        default: dst[c] = p; break;
-      }
-    }
+  auto put = [&](auto op) { PutRows(v, x, y, w, c0, c1, r0, r1, pixels, limit, op); };
+  switch (mode) {
+    case 1: put([](uint8_t& d, int p) { d = static_cast<uint8_t>(d ^ p); }); break;
+    case 2: put([](uint8_t& d, int p) { d = static_cast<uint8_t>(d | p); }); break;
+    case 3: put([](uint8_t& d, int p) { d = static_cast<uint8_t>(d & p); }); break;
+    case 4: put([](uint8_t& d, int p) { d = static_cast<uint8_t>(~p & 0x0F); }); break;
+    default: put([](uint8_t& d, int p) { d = static_cast<uint8_t>(p); }); break;
   }
 }
 
