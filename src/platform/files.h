@@ -41,7 +41,8 @@ struct DirEntry {
 std::vector<DirEntry> FindFiles(std::string_view pattern, uint8_t attrMask);
 bool IsValid83(std::string_view name);
 
-// The largest block of free memory the game may allocate, in bytes.
+// The largest block of free memory the game may allocate, in bytes: a fixed 600000,
+// or VIVA_MAXAVAIL from the environment (tests of the low-memory paths).
 uint32_t MaxAvail();
 
 // A byte stream on a file, opened by DOS name. Checked operations end the program with
@@ -75,6 +76,7 @@ class DosFile {
  private:
   std::FILE* f_ = nullptr;
   std::string name_;   // the DOS name, for error reports
+  bool writing_ = false;
 };
 
 // Reads a whole file by DOS name (checked); used by loaders of data files.

@@ -2,6 +2,7 @@
 // video memory, program end. One interface, two back ends (sdl/, headless/).
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -74,8 +75,15 @@ struct QuitRequested {};
 
 // Asks for an orderly end (signal-safe: only sets a flag); the back end throws
 // QuitRequested at its next input or delay call.
+// QuitRequested is thrown once per request, so the Exit path that follows may still
+// delay; ClearQuit forgets the request.
 void RequestQuit();
 bool QuitPending();
 void ClearQuit();
+// Throws QuitRequested when an end was asked for and not yet thrown; the free input and
+// delay functions call it, and so do back ends inside their own waits.
+void CheckQuit();
+// SIGINT and SIGTERM call RequestQuit.
+void InstallQuitSignals();
 
 }  // namespace viva::platform

@@ -29,4 +29,9 @@ void ShowRecords();
 bool RecordsLoaded();
 void ResetRecordsForTests();
 
+// Tests: makes one step of the next SaveRecords fail with the given errno, as a full
+// disk or a vanished folder would. SaveStep::None (the default) injects nothing.
+enum class SaveStep { None, Create, Write, Flush, Close, Rename };
+void SetSaveFaultForTests(SaveStep step, int error);
+
 }  // namespace viva

@@ -1,6 +1,10 @@
 // The program's side of the display driver: loading it, and one wrapper a command.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "driver/driver.h"
@@ -32,7 +36,9 @@ void DrvBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrvTextBackground(int16_t p0, int16_t colour);
 void DrvText(std::string_view cp866);
 template <int N> void DrvText(const PString<N>& s) { DrvText(s.view()); }
-void DrvPutImage(int16_t width, int16_t height, int16_t mode, const uint8_t* pixels);
+// bytes: how many bytes lie at pixels (0: as many as width x height needs); no more are read.
+void DrvPutImage(int16_t width, int16_t height, int16_t mode, const uint8_t* pixels,
+                 size_t bytes = 0);
 void DrvCopyRect(int16_t sx, int16_t sy, int16_t tx, int16_t ty, int16_t width,
                  int16_t height, int16_t mode);
 void DrvSetOrigin(int16_t row);
@@ -41,9 +47,33 @@ void DrvPointerHide();                    // DrvPointer p0 = 1
 void DrvPointerShow(int16_t x, int16_t y); // DrvPointer p0 = 0, x, y
 
 // Tests: records every DriverCall instead of (or as well as) sending it.
+// The words of one command (p0.., for 9 the pairs, for 17 the bytes), held in place so
+// that a record is trivially copyable, as a std::basic_string element must be.
+struct DriverWords {
+  uint16_t n = 0;
+  uint16_t w[512] = {};
+
+  DriverWords() = default;
+  DriverWords(std::initializer_list<uint16_t> words) {
+    for (uint16_t x : words) push_back(x);
+  }
+  void push_back(uint16_t x) {
+    if (n < 512) w[n++] = x;
+  }
+  size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  uint16_t operator[](size_t i) const { return w[i]; }
+  uint16_t& operator[](size_t i) { return w[i]; }
+  uint16_t back() const { return w[n - 1]; }
+  const uint16_t* begin() const { return w; }
+  const uint16_t* end() const { return w + n; }
+  friend bool operator==(const DriverWords& a, const DriverWords& b) {
+    return a.n == b.n && std::equal(a.begin(), a.end(), b.begin());
+  }
+};
 struct DriverRecord {
   uint16_t command;
-  std::basic_string<uint16_t> words;  // p0.. (for 9: the pairs; for 17: the bytes)
+  DriverWords words;
 };
 void SetDriverRecorder(std::basic_string<DriverRecord>* sink);  // nullptr stops
 void UnloadDriverForTests();

@@ -37,8 +37,8 @@ struct HeadlessOptions {
   std::string framesDir;     // snap/snapall target; empty: snaps are skipped
   std::string wavPath;       // empty: no WAV
   int64_t maxMs = -1;        // virtual-time bound; exceeded ends with exit code 3
-  // Called for `state NAME` lines and at the end: returns the JSON of the game state.
-  std::function<std::string()> stateJson;
+  // Called for `state NAME` lines (exitCode -1) and at the end: the game state as JSON.
+  std::function<std::string(int exitCode)> stateJson;
   std::string statePath;     // --state FILE; `state NAME` writes NAME.json in framesDir
 };
 
@@ -68,6 +68,13 @@ class HeadlessMachine : public Backend {
   // Writes the WAV (if asked) and the final state; called at the end of a run.
   void Finish(int exitCode);
 
+  // How the run ended when the machine itself ended it (ProgramExit thrown from an
+  // input or delay call): the script was used up and the program sat waiting (exit 0),
+  // or the virtual time bound was passed (exit 3).
+  enum class EndReason { None, Idle, TimeBound };
+  EndReason Ended() const;
+  bool ScriptUsedUp() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -83,5 +90,13 @@ struct HeadlessCommandLine {
   std::vector<std::string> gameArgs;
 };
 bool ParseHeadlessArgs(int argc, char** argv, HeadlessCommandLine& out, std::string& error);
+extern const char* const kHeadlessUsage;
+
+// A whole headless run: current directory, script, trace, machine; runs the program,
+// then writes the WAV and the state. Returns the exit code (2 for a bad script).
+// stateJson gives the game state for an exit code (-1 while the program runs).
+int RunHeadless(HeadlessCommandLine cmd,
+                const std::function<int(const std::vector<std::string>&)>& program,
+                const std::function<std::string(int exitCode)>& stateJson);
 
 }  // namespace viva::platform

@@ -1,0 +1,47 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace viva::fuzz {
+namespace {
+std::string g_dir;
+std::unique_ptr<platform::HeadlessMachine> g_machine;
+}  // namespace
+
+void Setup() {
+  if (g_machine) return;
+  char tmpl[] = "/tmp/viva-fuzz-XXXXXX";
+  g_dir = ::mkdtemp(tmpl);
+  platform::HeadlessOptions opt;
+  g_machine = std::make_unique<platform::HeadlessMachine>(opt, std::vector<platform::ScriptEvent>{});
+  platform::SetBackend(g_machine.get());
+  platform::SetCurrentDir(g_dir);
+  // The runtime error report goes to stderr; keep the fuzzer's output readable.
+  if (!std::getenv("VIVA_FUZZ_VERBOSE")) std::freopen("/dev/null", "w", stderr);
+}
+
+const std::string& ScratchDir() { return g_dir; }
+
+void WriteInput(const std::string& name, const uint8_t* data, size_t size) {
+  std::ofstream out(fs::path(g_dir) / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void CopyDataFile(const std::string& name) {
+  const char* src = std::getenv("VIVA_FUZZ_DATA");
+  fs::path from = fs::path(src ? src : VIVA_FUZZ_DATA_DIR) / name;
+  std::error_code ec;
+  fs::copy_file(from, fs::path(g_dir) / name, fs::copy_options::overwrite_existing, ec);
+}
+
+}  // namespace viva::fuzz

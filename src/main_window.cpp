@@ -1,0 +1,49 @@
+// viva: the game in a window. The command line is the game's; the window's settings
+// come from the environment (see SdlOptions).
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "control/program.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_machine.h"
+
+int main(int argc, char** argv) {
+  using namespace viva::platform;
+  std::vector<std::string> args(argv + 1, argv + argc);
+
+  // A window close, Ctrl-C or SIGTERM leaves the game by the path of Exit.
+  InstallQuitSignals();
+
+  SdlOptions options = SdlOptions::FromEnvironment();
+  for (const auto& a : args) options.replayArgs += (options.replayArgs.empty() ? "" : " ") + a;
+
+  std::FILE* trace = nullptr;
+  if (const char* path = std::getenv("VIVA_TRACE"); path && *path) {
+    trace = std::fopen(path, "w");
+    if (!trace) std::fprintf(stderr, "viva: cannot write the trace %s\n", path);
+  }
+
+  int code = 0;
+  try {
+    SdlMachine machine(options);
+    SetBackend(&machine);
+    if (trace) SetTraceSink(trace);
+    code = viva::RunProgram(args);
+    SetTraceSink(nullptr);
+    SetBackend(nullptr);
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  } catch (const QuitRequested&) {
+    code = 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "viva: %s\n", e.what());
+    code = 1;
+  }
+  SetTraceSink(nullptr);
+  SetBackend(nullptr);
+  if (trace) std::fclose(trace);
+  return code;
+}

@@ -1,0 +1,31 @@
+// Where the game runs: the folder with its data files, and where RECORDS is kept.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace viva::platform {
+
+// True when dir holds the files the game cannot start without.
+bool HoldsGameData(const std::string& dir);
+
+// The folder to run in: the current directory when it holds the game's data files,
+// else VIVA_DATA when set, else the installed data folder. nullopt and a message
+// naming every place looked at when none holds them.
+std::optional<std::string> FindDataDir(const std::string& currentDir, const char* vivaData,
+                                       const std::string& installedDir, std::string& error);
+
+// The folder for RECORDS: the run folder, unless it is the installed data folder or
+// cannot be written; then the user's data folder ($XDG_DATA_HOME/viva, by default
+// ~/.local/share/viva), created when first needed.
+std::string RecordsDirFor(const std::string& runDir, const std::string& installedDir,
+                          const char* xdgDataHome, const char* home);
+
+// The folder LoadRecords and SaveRecords use; the run folder unless set.
+void SetRecordsDir(const std::string& dir);
+const std::string& RecordsDir();
+
+// Creates dir and its parents; false on failure.
+bool MakeDirs(const std::string& dir);
+
+}  // namespace viva::platform

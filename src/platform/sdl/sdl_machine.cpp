@@ -1,0 +1,780 @@
+// The window back end. One thread runs the program; SDL's audio thread only renders
+// the tone changes the program has stamped. The program polls in tight loops, so the
+// back end decides when to show a frame and when an idle poll may sleep.
+#include "platform/sdl/sdl_machine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/frame.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/png.h"
+#include "platform/recorder.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+
+namespace viva::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+// Polls in a row without drawing, delaying or new input after which the program is
+// taken to be waiting for the player: from then on each poll may sleep a little.
+constexpr int kIdlePolls = 64;
+constexpr int kIdleSleepMs = 25;
+// A delay called more than this after the previous one returned begins a new run (its
+// time counts from now); sooner, it keeps the run's schedule, catching up on time the
+// program or the presenting took, unless the run has fallen hopelessly behind.
+constexpr auto kDelaySlack = std::chrono::milliseconds(50);
+constexpr auto kDelayGiveUp = std::chrono::milliseconds(250);
+// Tone changes sound this long after the program made them.
+constexpr double kAudioLatencyMs = 40;
+constexpr int kAudioRate = 48000;
+constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
+
+std::optional<double> EnvNumber(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  char* end = nullptr;
+  double d = std::strtod(v, &end);
+  if (end == v) return std::nullopt;
+  return d;
+}
+
+bool EnvFlag(const char* name, bool fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  return !(std::strcmp(v, "0") == 0 || std::strcmp(v, "no") == 0 ||
+           std::strcmp(v, "false") == 0 || std::strcmp(v, "off") == 0);
+}
+
+// The extended keys by their place on the keyboard; the keypad's digits are keys only
+// while Num Lock is off (with it on they type digits).
+std::optional<KeyName> NamedKeyAt(SDL_Scancode sc, bool numLock) {
+  switch (sc) {
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return KeyName::Enter;
+    case SDL_SCANCODE_ESCAPE: return KeyName::Esc;
+    case SDL_SCANCODE_BACKSPACE: return KeyName::Backspace;
+    case SDL_SCANCODE_TAB: return KeyName::Tab;
+    case SDL_SCANCODE_UP: return KeyName::Up;
+    case SDL_SCANCODE_DOWN: return KeyName::Down;
+    case SDL_SCANCODE_LEFT: return KeyName::Left;
+    case SDL_SCANCODE_RIGHT: return KeyName::Right;
+    case SDL_SCANCODE_HOME: return KeyName::Home;
+    case SDL_SCANCODE_END: return KeyName::End;
+    case SDL_SCANCODE_PAGEUP: return KeyName::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return KeyName::PageDown;
+    case SDL_SCANCODE_INSERT: return KeyName::Insert;
+    case SDL_SCANCODE_DELETE: return KeyName::Delete;
+    default: break;
+  }
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+    return static_cast<KeyName>(static_cast<int>(KeyName::F1) + (sc - SDL_SCANCODE_F1));
+  }
+  if (!numLock) {
+    switch (sc) {
+      case SDL_SCANCODE_KP_8: return KeyName::Up;
+      case SDL_SCANCODE_KP_2: return KeyName::Down;
+      case SDL_SCANCODE_KP_4: return KeyName::Left;
+      case SDL_SCANCODE_KP_6: return KeyName::Right;
+      case SDL_SCANCODE_KP_7: return KeyName::Home;
+      case SDL_SCANCODE_KP_1: return KeyName::End;
+      case SDL_SCANCODE_KP_9: return KeyName::PageUp;
+      case SDL_SCANCODE_KP_3: return KeyName::PageDown;
+      case SDL_SCANCODE_KP_0: return KeyName::Insert;
+      case SDL_SCANCODE_KP_PERIOD: return KeyName::Delete;
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+// The Latin letter or digit printed on the key at this place of a US keyboard, so that
+// Alt-S is the same key whatever layout is active.
+char LatinAt(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<char>('A' + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<char>('1' + (sc - SDL_SCANCODE_1));
+  if (sc == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
+uint16_t ButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+struct MouseState {
+  int x = 320, y = 175;
+  uint16_t buttons = 0;
+};
+
+// The speaker: the program stamps tone changes on its clock; the audio callback renders
+// them a fixed latency later. The offset between the two clocks is set when a tune
+// starts and kept through it, so the lengths of notes come out to the sample.
+class Speaker {
+ public:
+  explicit Speaker(int volume) : volume_(std::clamp(volume, 0, 100)) {}
+  ~Speaker() { Close(); }
+
+  void Open() {
+    if (volume_ == 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &Speaker::Callback;
+    want.userdata = this;
+    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (dev_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    rate_ = have.freq;
+    renderer_ = std::make_unique<SquareWaveRenderer>(rate_, kFullVolume * volume_ / 100.0f);
+    SDL_PauseAudioDevice(dev_, 0);
+  }
+
+  void Close() {
+    if (dev_ == 0) return;
+    SDL_CloseAudioDevice(dev_);
+    dev_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  // The device is paused after a while of silence, so an idle game wakes no audio thread.
+  void Idle(double programMs) {
+    if (dev_ == 0 || paused_ || hz_ != 0 || programMs - lastChangeMs_ < 2000) return;
+    SDL_PauseAudioDevice(dev_, 1);
+    paused_ = true;
+  }
+
+  void Change(double programMs, unsigned hz) {
+    if (dev_ == 0) return;
+    if (paused_) {
+      SDL_PauseAudioDevice(dev_, 0);
+      paused_ = false;
+    }
+    double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
+    double target = programMs + offset_;
+    bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
+    if (!anchored_ || fresh || target < renderedMs + kAudioLatencyMs / 4 ||
+        target > renderedMs + kAudioLatencyMs * 3) {
+      // A new tune, or the two clocks have drifted apart: start again at the latency.
+      offset_ = renderedMs + kAudioLatencyMs - programMs;
+      anchored_ = true;
+      target = programMs + offset_;
+    }
+    target = std::max(target, lastTargetMs_);
+    lastTargetMs_ = target;
+    lastChangeMs_ = programMs;
+    hz_ = hz;
+    std::lock_guard<std::mutex> lock(mutex_);
+    incoming_.push_back({target, hz});
+  }
+
+ private:
+  static void Callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<Speaker*>(user);
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      for (const auto& c : self->incoming_) self->renderer_->Add(c);
+      self->incoming_.clear();
+    }
+    size_t count = static_cast<size_t>(len) / sizeof(float);
+    self->renderer_->Render(self->next_, reinterpret_cast<float*>(stream), count);
+    self->next_ += static_cast<int64_t>(count);
+    self->rendered_.store(self->next_);
+  }
+
+  int volume_;
+  SDL_AudioDeviceID dev_ = 0;
+  int rate_ = kAudioRate;
+  std::unique_ptr<SquareWaveRenderer> renderer_;  // the audio thread's
+  std::mutex mutex_;
+  std::vector<ToneChange> incoming_;
+  int64_t next_ = 0;                  // audio thread
+  std::atomic<int64_t> rendered_{0};  // samples handed to the device so far
+  // Program side.
+  bool anchored_ = false;
+  double offset_ = 0, lastTargetMs_ = 0, lastChangeMs_ = -1e9;
+  unsigned hz_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace
+
+SdlOptions SdlOptions::FromEnvironment() {
+  SdlOptions o;
+  if (auto s = EnvNumber("VIVA_SCALE"); s && *s > 0) o.scale = std::clamp(*s, 0.25, 16.0);
+  o.fullscreen = EnvFlag("VIVA_FULLSCREEN", false);
+  o.aspect = EnvFlag("VIVA_ASPECT", true);
+  if (auto v = EnvNumber("VIVA_VOLUME")) o.volume = static_cast<int>(std::clamp(*v, 0.0, 100.0));
+  o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
+  if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
+  return o;
+}
+
+struct SdlMachine::Impl {
+  explicit Impl(const SdlOptions& o)
+      : options(o), mouse(o.mouse), speaker(o.volume), table(MakeArgbTable()) {}
+
+  SdlOptions options;
+  Clock::time_point start = Clock::now();
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;      // 640 x 350, nearest
+  SDL_Texture* prescaled = nullptr;  // an integer multiple of it, smoothed to the window
+  int prescaledW = 0, prescaledH = 0;
+  bool targets = false;              // the renderer can draw into textures
+
+  KeyBuffer keys;
+  MouseDriver mouse;
+  Speaker speaker;
+  ArgbTable table;
+
+  // Presenting.
+  uint64_t shownVersion = ~uint64_t{0};
+  bool shownGraphics = false;
+  bool windowDirty = true;
+  Clock::time_point nextPresent{};
+  Clock::duration refresh = std::chrono::microseconds(16667);
+
+  // Polling.
+  int polls = 0;
+  uint64_t seenVersion = 0;
+  Clock::time_point lastPump{};
+
+  // Delay.
+  Clock::time_point deadline{};
+  Clock::time_point delayReturned{};
+  bool haveDeadline = false;
+
+  // Input.
+  MouseState host;                  // the host pointer, newest
+  std::deque<MouseState> mouseQueue;  // button changes not yet read by the program
+  bool suppressText = false;        // the key just handled must not type its character
+
+  // Recording.
+  std::FILE* recordFile = nullptr;
+  std::unique_ptr<InputRecorder> recorder;
+  bool closeNoted = false;
+
+  uint64_t Now() const {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  }
+
+  // The program's clock for stamping tone changes: right after a delay it is the delay's
+  // deadline, so note lengths come out as the program asked, not as the scheduler woke
+  // it or a slow frame held it up.
+  double ProgramMs() const {
+    auto now = Clock::now();
+    if (haveDeadline && now - delayReturned < std::chrono::milliseconds(2) &&
+        now - deadline < kDelayGiveUp) {
+      return Ms(deadline - start).count();
+    }
+    return Ms(now - start).count();
+  }
+
+  void OpenWindow() {
+    double shapeW = kScreenWidth, shapeH = options.aspect ? 480 : kScreenHeight;
+    double scale = options.scale;
+    if (scale <= 0) {
+      scale = 2;
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::floor(std::min(usable.w * 0.95 / shapeW, usable.h * 0.9 / shapeH));
+        scale = std::clamp(scale, 1.0, 2.0);
+      }
+    }
+    int w = static_cast<int>(std::lround(shapeW * scale));
+    int h = static_cast<int>(std::lround(shapeH * scale));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow("Viva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
+
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    targets = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kScreenWidth, kScreenHeight);
+    if (!frame) throw std::runtime_error(std::string("cannot make the screen texture: ") + SDL_GetError());
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30) {
+      refresh = std::chrono::microseconds(1000000 / mode.refresh_rate);
+    }
+    // The game draws its own pointer.
+    if (mouse.Installed()) SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    windowDirty = true;
+  }
+
+  void CloseWindow() {
+    if (prescaled) SDL_DestroyTexture(prescaled);
+    if (frame) SDL_DestroyTexture(frame);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    prescaled = frame = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+  }
+
+  // Where the screen lands in the window's pixels: the largest rectangle of the display
+  // shape (4:3, or 640:350 with square pixels) that fits, centred.
+  SDL_Rect ScreenRect(int outW, int outH) const {
+    double shapeW = kScreenWidth, shapeH = options.aspect ? 480 : kScreenHeight;
+    double s = std::min(outW / shapeW, outH / shapeH);
+    int w = std::max(1, static_cast<int>(std::lround(shapeW * s)));
+    int h = std::max(1, static_cast<int>(std::lround(shapeH * s)));
+    return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
+  }
+
+  // --- presenting ------------------------------------------------------------------
+
+  bool FramePending() const {
+    if (!renderer) return false;
+    const VideoMemory& v = Video();
+    return windowDirty || v.version != shownVersion || v.graphics != shownGraphics;
+  }
+
+  Clock::time_point PresentDue() const { return nextPresent; }
+
+  // Shows the screen if it changed, at most once a display refresh.
+  void Present() {
+    if (!FramePending()) return;
+    auto now = Clock::now();
+    if (now < nextPresent) return;
+    const VideoMemory& v = Video();
+    if (v.version != shownVersion || v.graphics != shownGraphics) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
+        if (v.graphics) {
+          ConvertVisible(v, table, static_cast<uint32_t*>(pixels), pitch);
+        } else {
+          for (int y = 0; y < kScreenHeight; ++y) {
+            std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, kScreenWidth * 4);
+          }
+        }
+        SDL_UnlockTexture(frame);
+      }
+      shownVersion = v.version;
+      shownGraphics = v.graphics;
+    }
+    Draw();
+    // A slow renderer (software GL) must not take the program's time: at most a third
+    // of it goes to presenting.
+    auto cost = Clock::now() - now;
+    nextPresent = now + std::max<Clock::duration>(refresh, 3 * cost);
+    windowDirty = false;
+  }
+
+  // Sharp scaling: nearest-neighbour up to the next integer multiple, then a smooth step
+  // down to the window, so pixels stay crisp and uneven scales do not show as uneven rows.
+  void Draw() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    SDL_Rect dst = ScreenRect(outW, outH);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    int fx = std::max(1, (dst.w + kScreenWidth - 1) / kScreenWidth);
+    int fy = std::max(1, (dst.h + kScreenHeight - 1) / kScreenHeight);
+    bool exact = dst.w == fx * kScreenWidth && dst.h == fy * kScreenHeight;
+    if (targets && !exact && EnsurePrescaled(fx * kScreenWidth, fy * kScreenHeight)) {
+      SDL_SetRenderTarget(renderer, prescaled);
+      SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_RenderCopy(renderer, prescaled, nullptr, &dst);
+    } else {
+      SDL_RenderCopy(renderer, frame, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer);
+  }
+
+  bool EnsurePrescaled(int w, int h) {
+    if (prescaled && prescaledW == w && prescaledH == h) return true;
+    if (prescaled) SDL_DestroyTexture(prescaled);
+    prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!prescaled) return false;
+    SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
+    prescaledW = w;
+    prescaledH = h;
+    return true;
+  }
+
+  // --- events ----------------------------------------------------------------------
+
+  void Pump() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) Handle(ev);
+    lastPump = Clock::now();
+    NoteQuit();
+  }
+
+  // Sleeps until an event comes or maxMs pass, but not past the next due frame.
+  void Wait(int maxMs) {
+    speaker.Idle(Ms(Clock::now() - start).count());
+    int timeout = maxMs;
+    if (FramePending()) {
+      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(PresentDue() - Clock::now());
+      timeout = std::clamp(static_cast<int>(until.count()) + 1, 0, maxMs);
+    }
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, timeout)) Handle(ev);
+    Pump();
+    Present();
+  }
+
+  void NoteQuit() {
+    if (!closeNoted && QuitPending()) {
+      closeNoted = true;
+      if (recorder) recorder->Close(Now());
+    }
+  }
+
+  void Handle(const SDL_Event& ev) {
+    bool afterKey = suppressText;
+    suppressText = false;
+    switch (ev.type) {
+      case SDL_QUIT:
+        RequestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        windowDirty = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        shownVersion = ~uint64_t{0};
+        windowDirty = true;
+        break;
+      case SDL_KEYDOWN:
+        KeyDown(ev.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (!afterKey) TypeText(ev.text.text);
+        break;
+      case SDL_MOUSEMOTION:
+        MouseAt(ev.motion.x, ev.motion.y, host.buttons);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        uint16_t bit = ButtonBit(ev.button.button);
+        uint16_t b = ev.type == SDL_MOUSEBUTTONDOWN ? (host.buttons | bit) : (host.buttons & ~bit);
+        MouseAt(ev.button.x, ev.button.y, static_cast<uint16_t>(b));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void KeyDown(const SDL_KeyboardEvent& k) {
+    SDL_Scancode sc = k.keysym.scancode;
+    Uint16 mod = k.keysym.mod;
+    bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+    if (ctrl && alt) ctrl = alt = false;  // AltGr on some systems: a typed character
+    suppressText = true;
+    if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+      if (!k.repeat) ToggleFullscreen();
+      return;
+    }
+    if (sc == SDL_SCANCODE_PRINTSCREEN) {
+      if (!k.repeat) Screenshot();
+      return;
+    }
+    if (auto name = NamedKeyAt(sc, mod & KMOD_NUM)) {
+      PushKey(NamedKeyBytes(*name, shift, ctrl, alt));
+      return;
+    }
+    if (sc == SDL_SCANCODE_KP_5 && !(mod & KMOD_NUM)) return;
+    if (alt || ctrl) {
+      if (char c = LatinAt(sc)) {
+        auto bytes = alt ? AltKeyBytes(c) : CtrlKeyBytes(c);
+        if (bytes) PushKey(*bytes);
+        return;
+      }
+    }
+    // A character key: what it types arrives as text, in the active layout.
+    suppressText = false;
+  }
+
+  void TypeText(const char* utf8) {
+    std::string_view s(utf8);
+    for (size_t i = 0; i < s.size();) {
+      char32_t c = NextCodePoint(s, i);
+      if (auto bytes = TextKeyBytes(c)) PushKey(*bytes);
+    }
+  }
+
+  void PushKey(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return;
+    if (keys.Push(bytes)) {
+      polls = 0;
+      if (recorder) recorder->Key(Now(), bytes);
+    }
+  }
+
+  // The host pointer in screen pixels, through the letterbox and the aspect.
+  void MapPointer(int wx, int wy, int& sx, int& sy) const {
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    double px = wx * static_cast<double>(outW) / std::max(winW, 1);
+    double py = wy * static_cast<double>(outH) / std::max(winH, 1);
+    SDL_Rect r = ScreenRect(outW, outH);
+    sx = static_cast<int>(std::floor((px - r.x) * kScreenWidth / r.w));
+    sy = static_cast<int>(std::floor((py - r.y) * kScreenHeight / r.h));
+    sx = std::clamp(sx, 0, kScreenWidth - 1);
+    sy = std::clamp(sy, 0, kScreenHeight - 1);
+  }
+
+  void MouseAt(int wx, int wy, uint16_t buttons) {
+    if (!mouse.Installed() || !window) return;
+    MouseState s;
+    MapPointer(wx, wy, s.x, s.y);
+    s.buttons = buttons;
+    bool pressChange = buttons != host.buttons;
+    host = s;
+    if (pressChange) {
+      // Every press and release is seen by at least one read of the mouse, however
+      // quick the click.
+      mouseQueue.push_back(s);
+    } else if (!mouseQueue.empty()) {
+      mouseQueue.back().x = s.x;
+      mouseQueue.back().y = s.y;
+    } else {
+      Apply(s);
+    }
+  }
+
+  void Apply(const MouseState& s) {
+    if (s.x == appliedX && s.y == appliedY && s.buttons == mouse.Buttons()) return;
+    mouse.SetPosition(s.x, s.y);
+    mouse.SetButtons(s.buttons);
+    appliedX = s.x;
+    appliedY = s.y;
+    polls = 0;
+    if (recorder) recorder->Mouse(Now(), s.x, s.y, s.buttons);
+  }
+  int appliedX = -1, appliedY = -1;
+
+  void ToggleFullscreen() {
+    if (!window) return;
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    windowDirty = true;
+  }
+
+  void Screenshot() {
+    std::vector<uint8_t> pixels(kScreenWidth * kScreenHeight);
+    CopyVisible(Video(), pixels.data());
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "viva-%Y%m%d-%H%M%S", &tm);
+    std::vector<std::string> dirs = {"."};
+    if (const char* home = std::getenv("HOME"); home && *home) dirs.push_back(home);
+    for (const auto& dir : dirs) {
+      for (int n = 1; n < 100; ++n) {
+        std::string path = dir + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+          std::fclose(f);
+          continue;
+        }
+        if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight)) {
+          std::printf("Screenshot saved: %s\n", path.c_str());
+          std::fflush(stdout);
+          return;
+        }
+        break;  // this folder cannot be written; try the next
+      }
+    }
+    std::fprintf(stderr, "viva: the screenshot could not be saved\n");
+  }
+
+  // --- the program's calls ---------------------------------------------------------
+
+  // One poll of the keyboard or the mouse. Busy at first; once the program has polled
+  // many times with nothing happening, each poll sleeps until an event or a few ms.
+  void Poll() {
+    auto now = Clock::now();
+    if (now - lastPump >= std::chrono::milliseconds(1)) Pump();
+    Present();
+    uint64_t v = Video().version;
+    if (v != seenVersion) {
+      seenVersion = v;
+      polls = 0;
+    }
+    if (++polls > kIdlePolls) Wait(kIdleSleepMs);
+  }
+};
+
+SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>(options)) {
+  // Ctrl-C and termination are the program's to handle (they end it by the Exit path).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+  }
+  try {
+    impl_->OpenWindow();
+  } catch (...) {
+    impl_->CloseWindow();
+    SDL_Quit();
+    throw;
+  }
+  impl_->speaker.Open();
+
+  if (!options.recordPath.empty()) {
+    impl_->recordFile = std::fopen(options.recordPath.c_str(), "w");
+    if (!impl_->recordFile) {
+      std::fprintf(stderr, "viva: cannot write the recording %s\n", options.recordPath.c_str());
+    } else {
+      std::FILE* f = impl_->recordFile;
+      impl_->recorder = std::make_unique<InputRecorder>([f](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fflush(f);  // the program may end by a runtime error report
+      });
+      std::string hint;
+      if (!options.mouse) hint = "--no-mouse";
+      if (!options.replayArgs.empty()) hint += (hint.empty() ? "-- " : " -- ") + options.replayArgs;
+      impl_->recorder->SetReplayHint(hint);
+    }
+  }
+  impl_->Pump();
+}
+
+SdlMachine::~SdlMachine() {
+  impl_->speaker.Close();
+  impl_->CloseWindow();
+  if (impl_->recordFile) std::fclose(impl_->recordFile);
+  SDL_Quit();
+}
+
+bool SdlMachine::KeyWaiting() {
+  impl_->Poll();
+  return !impl_->keys.Empty();
+}
+
+uint8_t SdlMachine::ReadKeyByte() {
+  Impl& m = *impl_;
+  for (;;) {
+    m.Pump();
+    if (!m.keys.Empty()) {
+      m.polls = 0;
+      return m.keys.Pop();
+    }
+    // The end was asked for: the caller's next call ends the program; an extended-key
+    // prefix makes it read once more at most.
+    if (QuitPending()) return 0;
+    m.Present();
+    m.Wait(20);
+  }
+}
+
+void SdlMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
+  Impl& m = *impl_;
+  if (ax == 3 && m.mouse.Installed()) {
+    m.Poll();
+    if (!m.mouseQueue.empty()) {
+      m.Apply(m.mouseQueue.front());
+      m.mouseQueue.pop_front();
+    }
+  }
+  m.mouse.Interrupt(ax, bx, cx, dx);
+}
+
+void SdlMachine::ToneOn(unsigned hz) { impl_->speaker.Change(impl_->ProgramMs(), hz); }
+
+void SdlMachine::ToneOff() { impl_->speaker.Change(impl_->ProgramMs(), 0); }
+
+void SdlMachine::Delay(unsigned ms) {
+  Impl& m = *impl_;
+  m.polls = 0;
+  bool quitAtStart = QuitPending();
+  auto now = Clock::now();
+  if (!m.haveDeadline || now - m.delayReturned > kDelaySlack || now - m.deadline > kDelayGiveUp) {
+    m.deadline = now;
+  }
+  m.haveDeadline = true;
+  m.deadline += std::chrono::milliseconds(ms);
+  for (;;) {
+    m.Pump();
+    m.Present();
+    // Asked to end during the delay: the program's next call takes it out.
+    if (!quitAtStart && QuitPending()) break;
+    now = Clock::now();
+    if (now >= m.deadline) break;
+    auto until = m.deadline;
+    if (m.FramePending() && m.PresentDue() < until) until = std::max(m.PresentDue(), now);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    if (left >= 2) {
+      SDL_Event ev;
+      if (SDL_WaitEventTimeout(&ev, static_cast<int>(left - 1))) m.Handle(ev);
+    } else {
+      std::this_thread::sleep_until(until);
+    }
+  }
+  m.delayReturned = Clock::now();
+}
+
+uint64_t SdlMachine::NowMs() { return impl_->Now(); }
+
+void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  hour = static_cast<uint8_t>(tm.tm_hour);
+  minute = static_cast<uint8_t>(tm.tm_min);
+  second = static_cast<uint8_t>(tm.tm_sec);
+  hundredths = static_cast<uint8_t>(ms / 10);
+  // The first reading seeds the game's random generator: the replay starts from it.
+  if (impl_->recorder && !impl_->recorder->Started()) {
+    impl_->recorder->Start(hour, minute, second, hundredths);
+  }
+}
+
+void SdlMachine::TextMode() {
+  Video().graphics = false;
+  impl_->CloseWindow();
+}
+
+void SdlMachine::ShowError(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), impl_->window);
+}
+
+}  // namespace viva::platform

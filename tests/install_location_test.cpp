@@ -1,0 +1,112 @@
+// Where the game finds its data and keeps RECORDS, and the two informational arguments.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "control/command_line.h"
+#include "control/program.h"
+#include "platform/data_location.h"
+
+namespace fs = std::filesystem;
+using namespace viva;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/viva-loc-XXXXXX";
+    path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string str() const { return path.string(); }
+};
+
+void MakeDataDir(const fs::path& dir) {
+  fs::create_directories(dir);
+  for (const char* n : {"EGAC16.BIN", "trip.chr", "rus_word.bin"}) std::ofstream(dir / n) << "x";
+}
+
+}  // namespace
+
+TEST(DataLocation, SearchOrderIsCurrentThenVivaDataThenInstalled) {
+  TempDir t;
+  fs::path cwd = t.path / "cwd", env = t.path / "env", inst = t.path / "inst";
+  fs::create_directories(cwd);
+  MakeDataDir(env);
+  MakeDataDir(inst);
+  std::string err;
+  // VIVA_DATA wins over the installed folder.
+  EXPECT_EQ(platform::FindDataDir(cwd, env.c_str(), inst, err), env.string());
+  // Without it, the installed folder.
+  EXPECT_EQ(platform::FindDataDir(cwd, nullptr, inst, err), inst.string());
+  EXPECT_EQ(platform::FindDataDir(cwd, "", inst, err), inst.string());
+  // A current folder with the data files comes first (names matched case-insensitively).
+  MakeDataDir(cwd);
+  EXPECT_EQ(platform::FindDataDir(cwd, env.c_str(), inst, err), cwd.string());
+}
+
+TEST(DataLocation, MissingEverywhereNamesEachPlace) {
+  TempDir t;
+  std::string err;
+  auto found = platform::FindDataDir(t.str() + "/a", (t.str() + "/b").c_str(), t.str() + "/c", err);
+  EXPECT_FALSE(found.has_value());
+  EXPECT_NE(err.find(t.str() + "/a"), std::string::npos);
+  EXPECT_NE(err.find(t.str() + "/b (VIVA_DATA)"), std::string::npos);
+  EXPECT_NE(err.find(t.str() + "/c"), std::string::npos);
+}
+
+TEST(DataLocation, IncompleteFolderDoesNotCount) {
+  TempDir t;
+  std::ofstream(t.path / "egac16.bin") << "x";
+  EXPECT_FALSE(platform::HoldsGameData(t.str()));
+}
+
+TEST(RecordsLocation, WritableRunFolderKeepsRecords) {
+  TempDir t;
+  fs::path run = t.path / "run", inst = t.path / "inst";
+  fs::create_directories(run);
+  fs::create_directories(inst);
+  EXPECT_EQ(platform::RecordsDirFor(run, inst, "/xdg", "/home/u"), run.string());
+}
+
+TEST(RecordsLocation, InstalledFolderUsesTheUsersDataFolder) {
+  TempDir t;
+  fs::path inst = t.path / "inst";
+  fs::create_directories(inst);
+  EXPECT_EQ(platform::RecordsDirFor(inst, inst, "/xdg", "/home/u"), "/xdg/viva");
+  EXPECT_EQ(platform::RecordsDirFor(inst, inst, nullptr, "/home/u"), "/home/u/.local/share/viva");
+  // A relative XDG_DATA_HOME is invalid and ignored.
+  EXPECT_EQ(platform::RecordsDirFor(inst, inst, "rel", "/home/u"), "/home/u/.local/share/viva");
+}
+
+TEST(RecordsLocation, ReadOnlyRunFolderUsesTheUsersDataFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempDir t;
+  fs::path run = t.path / "ro", inst = t.path / "inst";
+  fs::create_directories(run);
+  ::chmod(run.c_str(), 0555);
+  EXPECT_EQ(platform::RecordsDirFor(run, inst, "/xdg", "/h"), "/xdg/viva");
+  ::chmod(run.c_str(), 0755);
+}
+
+TEST(CommandLine, OnlyExactInfoArgumentsAreNew) {
+  struct Case { std::vector<std::string> args; InfoRequest info; int minLength; };
+  const Case cases[] = {
+      {{"--help"}, InfoRequest::Help, 3},
+      {{"--version"}, InfoRequest::Version, 3},
+      {{"-5"}, InfoRequest::None, 3},
+      {{"--x"}, InfoRequest::None, 3},
+      {{"--helpme"}, InfoRequest::None, 3},
+      {{"5", "--help"}, InfoRequest::None, 5},
+      {{"7abc"}, InfoRequest::None, 7},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InfoArgument(c.args), c.info) << c.args[0];
+    if (c.info == InfoRequest::None) EXPECT_EQ(ParseMinWordLength(c.args), c.minLength) << c.args[0];
+  }
+  EXPECT_NE(UsageText("viva").find("VIVA_NOMOUSE"), std::string::npos);
+  EXPECT_EQ(VersionText().rfind("viva ", 0), 0u);
+}

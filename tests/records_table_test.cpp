@@ -1,0 +1,347 @@
+// The best-ten table: loading RECORDS, the insert rule, and a save that never loses
+// the old file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/data_location.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/records.h"
+
+namespace viva {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Record(std::string_view name, int16_t moves, int lengthByte = -1) {
+  Bytes r(13, ' ');
+  r[0] = static_cast<uint8_t>(lengthByte < 0 ? name.size() : lengthByte);
+  for (size_t i = 0; i < name.size() && i < 10; ++i) r[1 + i] = static_cast<uint8_t>(name[i]);
+  r[11] = static_cast<uint8_t>(static_cast<uint16_t>(moves) & 0xFF);
+  r[12] = static_cast<uint8_t>(static_cast<uint16_t>(moves) >> 8);
+  return r;
+}
+
+Bytes Records(std::initializer_list<int16_t> moves) {
+  Bytes out;
+  int i = 0;
+  for (int16_t m : moves) {
+    std::string name = "PLAYER" + std::to_string(i++);
+    name.resize(10, ' ');
+    Bytes r = Record(name, m);
+    out.insert(out.end(), r.begin(), r.end());
+  }
+  return out;
+}
+
+class RecordsTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("viva_records_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    oldDir_ = platform::CurrentDir();
+    platform::SetCurrentDir(dir_.string());
+    platform::SetRecordsDir("");
+    ResetRecordsForTests();
+  }
+  void TearDown() override {
+    platform::SetCurrentDir(oldDir_);
+    platform::SetRecordsDir("");
+    ResetRecordsForTests();
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  void Write(const std::string& name, const Bytes& b) {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  Bytes Read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<int16_t> Moves() {
+    std::vector<int16_t> m;
+    for (int i = 1; i <= RecordCount; ++i) m.push_back(RecordTable[i].Moves);
+    return m;
+  }
+  void Load(std::initializer_list<int16_t> moves) {
+    Write("RECORDS", Records(moves));
+    LoadRecords();
+  }
+
+  fs::path dir_;
+  std::string oldDir_;
+};
+
+TEST_F(RecordsTable, NoFileGivesAnEmptyTableAndAnyResultTakesRowOne) {
+  LoadRecords();
+  EXPECT_TRUE(RecordsLoaded());
+  EXPECT_EQ(RecordCount, 0);
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(RecordTable[i].Name.str(), "          ");
+    EXPECT_EQ(RecordTable[i].Moves, 0);
+  }
+  EXPECT_EQ(FindRecordRow(100), 1);
+  EXPECT_EQ(InsertPosition, 1);
+}
+
+TEST_F(RecordsTable, ReadsInFileOrderWithLittleEndianSignedMoves) {
+  Bytes f = Record("ANNA      ", 258);
+  Bytes g = Record("BORIS     ", -1);
+  f.insert(f.end(), g.begin(), g.end());
+  Write("RECORDS", f);
+  LoadRecords();
+  ASSERT_EQ(RecordCount, 2);
+  EXPECT_EQ(RecordTable[1].Name.str(), "ANNA      ");
+  EXPECT_EQ(RecordTable[1].Moves, 258);
+  EXPECT_EQ(RecordTable[2].Name.str(), "BORIS     ");
+  EXPECT_EQ(RecordTable[2].Moves, -1);
+}
+
+TEST_F(RecordsTable, TwelveRecordsAreReadAsTenAndWrittenBackAsTen) {
+  Bytes twelve = Records({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  Write("RECORDS", twelve);
+  LoadRecords();
+  EXPECT_EQ(RecordCount, 10);
+  EXPECT_EQ(RecordTable[10].Moves, 10);
+  SaveRecords();
+  EXPECT_EQ(Read("RECORDS"), Bytes(twelve.begin(), twelve.begin() + 130));
+}
+
+TEST_F(RecordsTable, DamagedFilesAreReadAsFarAsTheyMakeSense) {
+  // An incomplete last record is ignored.
+  Bytes f = Records({30, 40});
+  f.insert(f.end(), {5, 'A', 'B', 'C'});
+  Write("RECORDS", f);
+  LoadRecords();
+  EXPECT_EQ(Moves(), (std::vector<int16_t>{30, 40}));
+
+  // A name length over 10 is cut to the 10 name bytes; bytes after a short name's
+  // length are not part of it.
+  Bytes g = Record("ABCDEFGHIJ", 77, 200);
+  Bytes h = Record("XYZ", 5);
+  g.insert(g.end(), h.begin(), h.end());
+  Write("RECORDS", g);
+  LoadRecords();
+  ASSERT_EQ(RecordCount, 2);
+  EXPECT_EQ(RecordTable[1].Name.str(), "ABCDEFGHIJ");
+  EXPECT_EQ(RecordTable[1].Moves, 77);
+  EXPECT_EQ(RecordTable[2].Name.str(), "XYZ");
+
+  // A file shorter than one record gives an empty table.
+  Write("RECORDS", Bytes{10, 'A'});
+  LoadRecords();
+  EXPECT_EQ(RecordCount, 0);
+}
+
+TEST_F(RecordsTable, UnreadableRecordsGiveAnEmptyTable) {
+  fs::create_directory(dir_ / "RECORDS");
+  LoadRecords();
+  EXPECT_EQ(RecordCount, 0);
+}
+
+TEST_F(RecordsTable, TheNameIsMatchedWhateverItsCase) {
+  Write("records", Records({42}));
+  LoadRecords();
+  ASSERT_EQ(RecordCount, 1);
+  EXPECT_EQ(RecordTable[1].Moves, 42);
+  FindRecordRow(10);
+  InsertRecord(PString<10>("NEW       "), 10);
+  SaveRecords();
+  // The file is replaced under its own name; no second file appears.
+  EXPECT_EQ(Files(), std::vector<std::string>{"records"});
+  EXPECT_EQ(Read("records").size(), 26u);
+}
+
+struct InsertCase {
+  const char* what;
+  std::vector<int16_t> table;
+  int16_t moves;
+  int16_t row;
+  std::vector<int16_t> after;
+};
+
+TEST_F(RecordsTable, InsertRule) {
+  const InsertCase cases[] = {
+      {"goes above equal results", {30, 40, 40, 50}, 40, 2, {30, 40, 40, 40, 50}},
+      {"full table, equal to the last", {1, 2, 3, 4, 5, 6, 7, 8, 9, 60}, 60, 10,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 60}},
+      {"full table, worse than all", {1, 2, 3, 4, 5, 6, 7, 8, 9, 60}, 61, 0,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 60}},
+      {"nine better rows", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 50, 10,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 50}},
+      {"unsorted file: the first row not less", {50, 30}, 40, 1, {40, 50, 30}},
+      {"best of a full table", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0, 1,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file;
+    for (size_t i = 0; i < c.table.size(); ++i) {
+      Bytes r = Record("OLD" + std::to_string(i) + std::string(10 - 3 - std::to_string(i).size(), ' '),
+                       c.table[i]);
+      file.insert(file.end(), r.begin(), r.end());
+    }
+    Write("RECORDS", file);
+    LoadRecords();
+    ASSERT_EQ(FindRecordRow(c.moves), c.row);
+    ASSERT_EQ(InsertPosition, c.row);
+    if (c.row != 0) InsertRecord(PString<10>("WINNER    "), c.moves);
+    EXPECT_EQ(Moves(), c.after);
+    if (c.row != 0) {
+      EXPECT_EQ(RecordTable[c.row].Name.str(), "WINNER    ");
+    }
+  }
+}
+
+TEST_F(RecordsTable, EqualResultsShiftDownKeepingTheirNames) {
+  Load({30, 40, 40, 50});
+  ASSERT_EQ(FindRecordRow(40), 2);
+  InsertRecord(PString<10>("NEW       "), 40);
+  EXPECT_EQ(RecordCount, 5);
+  EXPECT_EQ(RecordTable[2].Name.str(), "NEW       ");
+  EXPECT_EQ(RecordTable[3].Name.str(), "PLAYER1   ");
+  EXPECT_EQ(RecordTable[4].Name.str(), "PLAYER2   ");
+  EXPECT_EQ(RecordTable[5].Name.str(), "PLAYER3   ");
+}
+
+TEST_F(RecordsTable, FullTableDropsTheOldLastRow) {
+  Load({1, 2, 3, 4, 5, 6, 7, 8, 9, 60});
+  ASSERT_EQ(FindRecordRow(60), 10);
+  InsertRecord(PString<10>("NEW       "), 60);
+  EXPECT_EQ(RecordCount, 10);
+  EXPECT_EQ(RecordTable[10].Name.str(), "NEW       ");
+}
+
+TEST_F(RecordsTable, SavesThirteenBytesARowBestFirst) {
+  LoadRecords();
+  FindRecordRow(42);
+  const std::string ivan = Cp("ИВАН      ").str();
+  InsertRecord(PString<10>(ivan), 42);
+  FindRecordRow(7);
+  InsertRecord(PString<10>("AB"), 7);  // a short name is padded
+  SaveRecords();
+  Bytes want = Record("AB", 7);
+  Bytes second = Record(ivan, 42);
+  want.insert(want.end(), second.begin(), second.end());
+  EXPECT_EQ(Read("RECORDS"), want);
+  EXPECT_EQ(Files(), std::vector<std::string>{"RECORDS"});
+
+  // And reads back the same.
+  ResetRecordsForTests();
+  LoadRecords();
+  ASSERT_EQ(RecordCount, 2);
+  EXPECT_EQ(RecordTable[1].Name.str(), "AB");
+  EXPECT_EQ(RecordTable[2].Moves, 42);
+}
+
+TEST_F(RecordsTable, AnEmptyTableIsSavedAsAnEmptyFile) {
+  LoadRecords();
+  SaveRecords();
+  ASSERT_TRUE(fs::exists(dir_ / "RECORDS"));
+  EXPECT_EQ(fs::file_size(dir_ / "RECORDS"), 0u);
+}
+
+TEST_F(RecordsTable, SavesIntoTheRecordsFolderCreatingIt) {
+  const fs::path elsewhere = dir_ / "user" / "viva";
+  platform::SetRecordsDir(elsewhere.string());
+  LoadRecords();
+  FindRecordRow(9);
+  InsertRecord(PString<10>("SOLO      "), 9);
+  SaveRecords();
+  EXPECT_EQ(fs::file_size(elsewhere / "RECORDS"), 13u);
+  EXPECT_FALSE(fs::exists(dir_ / "RECORDS"));
+  ResetRecordsForTests();
+  LoadRecords();
+  EXPECT_EQ(RecordCount, 1);
+}
+
+struct FaultCase {
+  SaveStep step;
+  int error;
+  int code;
+};
+
+TEST_F(RecordsTable, AFailedSaveLeavesTheOldFileAndReports) {
+  const FaultCase cases[] = {
+      {SaveStep::Create, EACCES, platform::kAccessDenied},
+      {SaveStep::Create, ENOENT, platform::kPathNotFound},
+      {SaveStep::Write, ENOSPC, platform::kWriteError},
+      {SaveStep::Flush, EIO, platform::kWriteError},
+      {SaveStep::Close, EIO, platform::kWriteError},
+      {SaveStep::Rename, EACCES, platform::kAccessDenied},
+  };
+  const Bytes old = Records({11, 22, 33});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    Write("RECORDS", old);
+    ResetRecordsForTests();
+    LoadRecords();
+    FindRecordRow(5);
+    InsertRecord(PString<10>("LOST      "), 5);
+    SetSaveFaultForTests(c.step, c.error);
+    ::testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+      SaveRecords();
+    } catch (const platform::ProgramExit& e) {
+      code = e.code;
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code);
+    EXPECT_NE(err.find("Runtime error " + std::to_string(c.code)), std::string::npos) << err;
+    EXPECT_NE(err.find("RECORDS"), std::string::npos) << err;
+    EXPECT_EQ(Read("RECORDS"), old);
+    EXPECT_EQ(Files(), std::vector<std::string>{"RECORDS"});  // no temporary file left
+  }
+}
+
+TEST_F(RecordsTable, ARecordsFileThatCannotBeReplacedIsKept) {
+  // A folder in RECORDS' place: nothing can be renamed over it.
+  fs::create_directory(dir_ / "RECORDS");
+  Write("RECORDS/keep", Bytes{1, 2, 3});
+  LoadRecords();
+  ::testing::internal::CaptureStderr();
+  int code = -1;
+  try {
+    SaveRecords();
+  } catch (const platform::ProgramExit& e) {
+    code = e.code;
+  }
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, platform::kAccessDenied);
+  EXPECT_EQ(Read("RECORDS/keep"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Files(), std::vector<std::string>{"RECORDS"});
+}
+
+TEST_F(RecordsTable, TheReplacedFileKeepsItsPermissions) {
+  Write("RECORDS", Records({3}));
+  fs::permissions(dir_ / "RECORDS", fs::perms(0640));
+  LoadRecords();
+  SaveRecords();
+  EXPECT_EQ(fs::status(dir_ / "RECORDS").permissions() & fs::perms::all, fs::perms(0640));
+}
+
+}  // namespace
+}  // namespace viva
