@@ -1,5 +1,6 @@
 #include "platform/frame.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace viva::platform {
