@@ -21,7 +21,7 @@ void ConvertVisible(const VideoMemory& video, const ArgbTable& table, uint32_t* 
   auto* base = reinterpret_cast<uint8_t*>(out);
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* src = video.Row(VisibleRow(video, y));
-    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch);
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitch);
     for (int x = 0; x < kScreenWidth; ++x) dst[x] = table[src[x]];
   }
 }

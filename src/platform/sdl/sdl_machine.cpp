@@ -39,10 +39,12 @@ using Ms = std::chrono::duration<double, std::milli>;
 // Polls in a row without drawing, delaying or new input after which the program is
 // taken to be waiting for the player: from then on each poll may sleep a little.
 constexpr int kIdlePolls = 64;
-constexpr int kIdleSleepMs = 10;
-// A delay that starts later than this after the previous delay's end begins a new run
-// (its time counts from now); closer, it keeps the run's schedule.
+constexpr int kIdleSleepMs = 25;
+// A delay called more than this after the previous one returned begins a new run (its
+// time counts from now); sooner, it keeps the run's schedule, catching up on time the
+// program or the presenting took, unless the run has fallen hopelessly behind.
 constexpr auto kDelaySlack = std::chrono::milliseconds(50);
+constexpr auto kDelayGiveUp = std::chrono::milliseconds(250);
 // Tone changes sound this long after the program made them.
 constexpr double kAudioLatencyMs = 40;
 constexpr int kAudioRate = 48000;
@@ -163,8 +165,19 @@ class Speaker {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
+  // The device is paused after a while of silence, so an idle game wakes no audio thread.
+  void Idle(double programMs) {
+    if (dev_ == 0 || paused_ || hz_ != 0 || programMs - lastChangeMs_ < 2000) return;
+    SDL_PauseAudioDevice(dev_, 1);
+    paused_ = true;
+  }
+
   void Change(double programMs, unsigned hz) {
     if (dev_ == 0) return;
+    if (paused_) {
+      SDL_PauseAudioDevice(dev_, 0);
+      paused_ = false;
+    }
     double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
     double target = programMs + offset_;
     bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
@@ -209,6 +222,7 @@ class Speaker {
   bool anchored_ = false;
   double offset_ = 0, lastTargetMs_ = 0, lastChangeMs_ = -1e9;
   unsigned hz_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace
@@ -247,7 +261,7 @@ struct SdlMachine::Impl {
   uint64_t shownVersion = ~uint64_t{0};
   bool shownGraphics = false;
   bool windowDirty = true;
-  Clock::time_point lastPresent{};
+  Clock::time_point nextPresent{};
   Clock::duration refresh = std::chrono::microseconds(16667);
 
   // Polling.
@@ -257,6 +271,7 @@ struct SdlMachine::Impl {
 
   // Delay.
   Clock::time_point deadline{};
+  Clock::time_point delayReturned{};
   bool haveDeadline = false;
 
   // Input.
@@ -275,10 +290,12 @@ struct SdlMachine::Impl {
   }
 
   // The program's clock for stamping tone changes: right after a delay it is the delay's
-  // deadline, so note lengths come out as the program asked and not as the scheduler woke.
+  // deadline, so note lengths come out as the program asked, not as the scheduler woke
+  // it or a slow frame held it up.
   double ProgramMs() const {
     auto now = Clock::now();
-    if (haveDeadline && now >= deadline && now - deadline < std::chrono::milliseconds(2)) {
+    if (haveDeadline && now - delayReturned < std::chrono::milliseconds(2) &&
+        now - deadline < kDelayGiveUp) {
       return Ms(deadline - start).count();
     }
     return Ms(now - start).count();
@@ -352,13 +369,13 @@ struct SdlMachine::Impl {
     return windowDirty || v.version != shownVersion || v.graphics != shownGraphics;
   }
 
-  Clock::time_point PresentDue() const { return lastPresent + refresh; }
+  Clock::time_point PresentDue() const { return nextPresent; }
 
   // Shows the screen if it changed, at most once a display refresh.
   void Present() {
     if (!FramePending()) return;
     auto now = Clock::now();
-    if (now < PresentDue()) return;
+    if (now < nextPresent) return;
     const VideoMemory& v = Video();
     if (v.version != shownVersion || v.graphics != shownGraphics) {
       void* pixels = nullptr;
@@ -377,7 +394,10 @@ struct SdlMachine::Impl {
       shownGraphics = v.graphics;
     }
     Draw();
-    lastPresent = now;
+    // A slow renderer (software GL) must not take the program's time: at most a third
+    // of it goes to presenting.
+    auto cost = Clock::now() - now;
+    nextPresent = now + std::max<Clock::duration>(refresh, 3 * cost);
     windowDirty = false;
   }
 
@@ -425,6 +445,7 @@ struct SdlMachine::Impl {
 
   // Sleeps until an event comes or maxMs pass, but not past the next due frame.
   void Wait(int maxMs) {
+    speaker.Idle(Ms(Clock::now() - start).count());
     int timeout = maxMs;
     if (FramePending()) {
       auto until = std::chrono::duration_cast<std::chrono::milliseconds>(PresentDue() - Clock::now());
@@ -704,16 +725,18 @@ void SdlMachine::Delay(unsigned ms) {
   m.polls = 0;
   bool quitAtStart = QuitPending();
   auto now = Clock::now();
-  if (!m.haveDeadline || now - m.deadline > kDelaySlack) m.deadline = now;
+  if (!m.haveDeadline || now - m.delayReturned > kDelaySlack || now - m.deadline > kDelayGiveUp) {
+    m.deadline = now;
+  }
   m.haveDeadline = true;
   m.deadline += std::chrono::milliseconds(ms);
   for (;;) {
     m.Pump();
     m.Present();
     // Asked to end during the delay: the program's next call takes it out.
-    if (!quitAtStart && QuitPending()) return;
+    if (!quitAtStart && QuitPending()) break;
     now = Clock::now();
-    if (now >= m.deadline) return;
+    if (now >= m.deadline) break;
     auto until = m.deadline;
     if (m.FramePending() && m.PresentDue() < until) until = std::max(m.PresentDue(), now);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
@@ -724,6 +747,7 @@ void SdlMachine::Delay(unsigned ms) {
       std::this_thread::sleep_until(until);
     }
   }
+  m.delayReturned = Clock::now();
 }
 
 uint64_t SdlMachine::NowMs() { return impl_->Now(); }
