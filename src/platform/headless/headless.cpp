@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "platform/speaker.h"
@@ -28,6 +29,11 @@ namespace {
 constexpr int kWavRate = 48000;
 constexpr float kWavVolume = 0.25f;
 constexpr int64_t kIdleEndMs = 1000;
+
+std::string WithNewline(std::string s) {
+  if (s.empty() || s.back() != '\n') s += '\n';
+  return s;
+}
 
 std::string KeyTrace(const std::vector<uint8_t>& bytes) {
   std::string s = "Key";
@@ -112,15 +118,11 @@ struct HeadlessMachine::Impl {
   void Snap(const std::string& name, bool whole) {
     if (opt.framesDir.empty()) return;
     const VideoMemory& v = Video();
-    std::vector<uint8_t> px;
     int rows = whole ? kSurfaceRows : kScreenHeight;
-    int first = whole ? 0 : v.origin;
-    px.assign(static_cast<size_t>(kScreenWidth) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-      int src = first + y;
-      if (src < 0 || src >= kSurfaceRows) continue;  // past the memory: black
-      std::copy_n(v.Row(src), kScreenWidth, px.data() + static_cast<size_t>(y) * kScreenWidth);
-    }
+    std::vector<uint8_t> px(static_cast<size_t>(kScreenWidth) * rows);
+    // The visible rows as the window shows them (wrapping at the end of the memory).
+    if (whole) std::copy(v.pixels.begin(), v.pixels.end(), px.begin());
+    else CopyVisible(v, px.data());
     std::string path = FramePath(name, ".png");
     if (!WritePalettePng(path, px.data(), kScreenWidth, rows)) {
       std::cerr << "viva-headless: cannot write " << path << "\n";
@@ -132,7 +134,7 @@ struct HeadlessMachine::Impl {
     if (opt.framesDir.empty() || !opt.stateJson) return;
     std::string path = FramePath(name, ".json");
     std::ofstream out(path, std::ios::binary);
-    out << opt.stateJson(-1) << "\n";
+    out << WithNewline(opt.stateJson(-1));
     if (!out) std::cerr << "viva-headless: cannot write " << path << "\n";
   }
 
@@ -186,8 +188,10 @@ struct HeadlessMachine::Impl {
       return;
     }
     idleSince = -1;
-    // In a loop of polls nothing happens until the next event: go straight there.
-    if (loop && due > clock + 1) SetClock(due);
+    // In a loop of polls nothing happens until the next event: go straight there. A key
+    // still waiting means the program is busy with it, not waiting (a wait that ends on
+    // a key and then empties the buffer must not pull the next key in).
+    if (loop && keys.Empty() && due > clock + 1) SetClock(due);
     else SetClock(clock + 1);
   }
 
@@ -218,6 +222,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
     CheckQuit();
   }
   impl_->seen = true;
+  impl_->lastWasPoll = true;
   return impl_->keys.Pop();
 }
 
@@ -279,7 +284,7 @@ void HeadlessMachine::Finish(int exitCode) {
   }
   if (!o.statePath.empty() && o.stateJson) {
     std::ofstream out(o.statePath, std::ios::binary);
-    out << o.stateJson(exitCode) << "\n";
+    out << WithNewline(o.stateJson(exitCode));
     if (!out) std::cerr << "viva-headless: cannot write " << o.statePath << "\n";
   }
 }
