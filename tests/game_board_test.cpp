@@ -169,10 +169,6 @@ TEST_F(Board, MouseCommands) {
       {"word button in letter mode", 1, "wait 10\nclick 25 200", PickWordButton},
       {"word button does nothing in position mode", 0,
        "wait 10\nclick 25 200\nwait 10\nkey Enter", 1},
-      {"both buttons together do nothing", 1,
-       "wait 10\nmove 60 170\ndown left\ndown right\nwait 10\nup right\nup left\nwait 10\n"
-       "key Esc",
-       PickCancel},
       {"middle button does nothing", 1, "wait 10\nclick 60 170 middle\nwait 10\nkey Enter", 1},
   };
   for (const MouseCase& c : cases) {
@@ -184,6 +180,15 @@ TEST_F(Board, MouseCommands) {
     EXPECT_FALSE(PointerEnabled) << c.name;
     TearDown();
   }
+}
+
+TEST_F(Board, BothButtonsTogetherDoNothing) {
+  // Both held over Б: neither a click nor a cancel; Enter then chooses А.
+  Start("wait 20\nkey Enter\nwait 20\nup left\nup right\n", true);
+  machine_->SetMouse(CellX(2) + 5, CellY(2) + 5, 3);
+  PickOnBoard(1);
+  EXPECT_EQ(PickResult, 1);
+  EXPECT_EQ(MouseButtons, 0);
 }
 
 TEST_F(Board, SoundButtonTogglesOncePerClick) {

@@ -98,8 +98,8 @@ TEST_F(End, ShiftMovesTheBandDownOneRowAStep) {
 
 TEST_F(End, WonGameEntersTheTableAndRevealsTheWholePicture) {
   LastWordSolvedIn(40);
-  Start("type ИГРОК\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Enter\n", false);
-  EndGame();
+  Start("type ИГРОК\nkey Enter\nwait 20000\nkey Enter\nwait 10\nkey Enter\n", false);
+  Run(EndGame);
   ASSERT_EQ(RecordCount, 1);
   EXPECT_EQ(RecordTable[1].Name, PString<10>(Cp("ИГРОК     ")));
   EXPECT_EQ(RecordTable[1].Moves, 40);
@@ -117,8 +117,8 @@ TEST_F(End, WonGameEntersTheTableAndRevealsTheWholePicture) {
 
 TEST_F(End, WonOnTheHundredthMoveShowsNoPicture) {
   LastWordSolvedIn(100);
-  Start("type Я\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Enter\n", false);
-  EndGame();
+  Start("type Я\nkey Enter\nwait 5000\nkey Enter\nwait 10\nkey Enter\n", false);
+  Run(EndGame);
   EXPECT_EQ(RecordCount, 1);
   EXPECT_EQ(RecordTable[1].Moves, 100);
   EXPECT_EQ(RevealCopies(), 0);
@@ -130,7 +130,7 @@ TEST_F(End, LostGamePlaysTheSadTuneAndAsksNoName) {
   MoveCount = 100;
   TurnResult = TurnNone;
   Start("key Enter\n", false);
-  EndGame();
+  Run(EndGame);
   EXPECT_EQ(RecordCount, 0);
   EXPECT_EQ(RevealCopies(), 0);
   auto tones = Tones();
@@ -142,8 +142,8 @@ TEST_F(End, LostGamePlaysTheSadTuneAndAsksNoName) {
 TEST_F(End, FullTableOfBetterGamesAsksNoNameButShowsThePicture) {
   FillTable(5);
   LastWordSolvedIn(40);
-  Start("key Enter\nwait 10\nkey Enter\n", false);
-  EndGame();
+  Start("wait 20000\nkey Enter\nwait 10\nkey Enter\n", false);
+  Run(EndGame);
   EXPECT_EQ(RecordCount, 10);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(RecordTable[i].Moves, 5);
   EXPECT_EQ(RevealCopies(), 289);
@@ -156,8 +156,8 @@ TEST_F(End, SilentWithoutSound) {
     FillTable(5);
     LastWordSolvedIn(80);
     if (!won) TurnResult = TurnWordFailed;
-    Start("key Enter\nwait 10\nkey Enter\n", false);
-    EndGame();
+    Start("wait 6000\nkey Enter\nwait 10\nkey Enter\n", false);
+    Run(EndGame);
     auto tones = Tones();
     ASSERT_EQ(tones.size(), 1u) << won;  // the shift's closing tone-off
     EXPECT_EQ(tones[0].second, "ToneOff");

@@ -129,6 +129,20 @@ class GameTest : public ::testing::Test {
     return out;
   }
 
+  // Runs f; a program end (the script used up while waiting) fails the test with the
+  // trace's tail, instead of an unknown exception.
+  template <class F>
+  void Run(F f) {
+    try {
+      f();
+    } catch (const platform::ProgramExit& e) {
+      auto t = Trace();
+      std::string tail;
+      for (size_t i = t.size() > 15 ? t.size() - 15 : 0; i < t.size(); ++i) tail += t[i] + "\n";
+      ADD_FAILURE() << "program ended with " << e.code << "; trace tail:\n" << tail;
+    }
+  }
+
   std::vector<std::string> Commands() const {
     std::vector<std::string> out;
     for (const DriverRecord& r : records_) out.push_back(Format(r));

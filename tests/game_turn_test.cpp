@@ -54,7 +54,7 @@ class Turn : public gametest::GameTest {
     return out;
   }
   static constexpr const char* kWordButton = "key Left\nkey Enter\n";
-  static constexpr const char* kAnyKey = "key Enter\n";
+  static constexpr const char* kAnyKey = "wait 10\nkey Enter\n";
 
   // Tile faces drawn at position p of the word row, in order.
   std::vector<int> TileFaces(int p) const {
@@ -85,7 +85,7 @@ class Turn : public gametest::GameTest {
 TEST_F(Turn, LetterFoundRevealsItsPosition) {
   SetWord("КОТ");
   Start(Pick("О") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnNone);
   EXPECT_EQ(LetterUsed[IndexOf(Cp("О")[1])], 1);
   EXPECT_EQ(RevealedCount, 1);
@@ -108,7 +108,7 @@ TEST_F(Turn, LetterFoundRevealsItsPosition) {
 TEST_F(Turn, LetterAtSeveralPositionsRevealsAll) {
   SetWord("ДОРОГА");
   Start(Pick("О") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(RevealedCount, 2);
   EXPECT_EQ(LettersFound, 34 + 2);
   EXPECT_EQ(PositionsIn(12), (std::vector<int>{2, 4}));
@@ -117,7 +117,7 @@ TEST_F(Turn, LetterAtSeveralPositionsRevealsAll) {
 TEST_F(Turn, LetterNotInTheWordStillCostsTheMove) {
   SetWord("КОТ");
   Start(Pick("Б") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnNone);
   EXPECT_EQ(LetterUsed[2], 1);
   EXPECT_EQ(RevealedCount, 0);
@@ -149,7 +149,7 @@ TEST_F(Turn, OutcomesOfOneCall) {
     Show(1);
     Show(3);
     Start(c.script, false);
-    PlayTurn();
+    Run(PlayTurn);
     EXPECT_EQ(TurnResult, c.result) << c.name;
     // The last status call of a turn that redraws the row clears the line.
     if (c.rowRedrawn) {
@@ -162,9 +162,9 @@ TEST_F(Turn, OutcomesOfOneCall) {
 
 TEST_F(Turn, SecondTurnErasesThePreviousBigLetter) {
   SetWord("КОТ");
-  Start(Pick("О") + kAnyKey + "key Esc\n", false);
-  PlayTurn();
-  PlayTurn();
+  Start(Pick("О") + kAnyKey + "wait 10\nkey Esc\n", false);
+  Run(PlayTurn);
+  Run(PlayTurn);
   auto lines = Trace();
   // The erasing copies come in light blue at the four places of the drawn letter.
   auto it = std::find(lines.begin(), lines.end(), "OutTextXY 457 11 \"О\"");
@@ -183,7 +183,7 @@ TEST_F(Turn, GuessWithOneOpenPosition) {
   Show(1);
   Show(3);
   Start(std::string(kWordButton) + Pick("О") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnWordSolved);
   EXPECT_EQ(LettersFound, 52);
   EXPECT_EQ(PositionsIn(12), (std::vector<int>{2}));
@@ -199,7 +199,7 @@ TEST_F(Turn, GuessAsksOnlyTheOpenPositions) {
   Show(1);
   Show(3);
   Start(std::string(kWordButton) + Pick("Н") + Pick("Г") + Pick("А") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnWordSolved);
   EXPECT_EQ(PositionsIn(12), (std::vector<int>{2, 4, 5}));
   EXPECT_EQ(Texts("Покажите,какая буква в этом месте моего слова."), 1);
@@ -212,7 +212,7 @@ TEST_F(Turn, CancelLaterInTheGuessStartsItOver) {
   // Н at 2, cancel at 4: over again at 2; cancel there: the turn begins again on the
   // board; cancel there ends the turn.
   Start(std::string(kWordButton) + Pick("Н") + "key Esc\nkey Esc\nkey Esc\n", false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnRepeat);
   EXPECT_EQ(PositionsIn(12), (std::vector<int>{2, 4, 2}));
   EXPECT_EQ(Texts("Покажите,какая буква в этом месте моего слова."), 2);
@@ -224,7 +224,7 @@ TEST_F(Turn, CancelLaterInTheGuessStartsItOver) {
 TEST_F(Turn, SameLetterSpelledTwice) {
   SetWord("ОКО");
   Start(std::string(kWordButton) + Spell("ОКО") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnWordSolved);
   for (int i = 1; i <= 32; ++i) EXPECT_EQ(LetterUsed[i], 0) << i;
   // After each pick the chosen button is back in its normal look.
@@ -238,7 +238,7 @@ TEST_F(Turn, WrongGuessShowsTheWordAndDropsItsLetters) {
   Show(1);  // Т
   EXPECT_EQ(LettersFound, 11);
   Start(std::string(kWordButton) + Spell("ЕЛЕВИЗОА"), false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnWordFailed);
   EXPECT_EQ(LettersFound, 10);
   EXPECT_EQ(Texts("Н е в е р н о !    В з г л я н и т е !"), 1);
@@ -251,7 +251,7 @@ TEST_F(Turn, WrongGuessShowsTheWordAndDropsItsLetters) {
 TEST_F(Turn, CorrectGuessesCreditWholeWords) {
   SetWord("ЛИТЕРАТУРА");
   Start(std::string(kWordButton) + Spell("ЛИТЕРАТУРА") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnWordSolved);
   EXPECT_EQ(LettersFound, 10);
   TearDown();
@@ -259,7 +259,7 @@ TEST_F(Turn, CorrectGuessesCreditWholeWords) {
   SetWord("ТЕЛЕВИЗОР");
   Show(1);
   Start(std::string(kWordButton) + Spell("ЕЛЕВИЗОР") + kAnyKey, false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnWordSolved);
   EXPECT_EQ(LettersFound, 19);
 }
@@ -267,7 +267,7 @@ TEST_F(Turn, CorrectGuessesCreditWholeWords) {
 TEST_F(Turn, NewOrExitInTheGuessEndsItAtOnce) {
   SetWord("КОТ");
   Start(std::string(kWordButton) + Pick("К") + "key Alt-N\n", false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnNewGame);
   // Position 2 stays highlighted; no blank redraw after it.
   EXPECT_EQ(TileFaces(2).back(), 12);
@@ -275,7 +275,7 @@ TEST_F(Turn, NewOrExitInTheGuessEndsItAtOnce) {
   SetUp();
   SetWord("КОТ");
   Start(std::string(kWordButton) + "key Alt-E\n", false);
-  PlayTurn();
+  Run(PlayTurn);
   EXPECT_EQ(TurnResult, TurnExit);
 }
 
