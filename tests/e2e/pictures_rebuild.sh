@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The committed pictures are exactly what their tools make of the committed sources.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+src=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+VIVA_BUILD=$build PICTURES_OUT=$out PREVIEWS= bash "$src/tools/assets/40-pictures.sh" >/dev/null
+n=0
+for f in "$out"/*.pic; do
+  cmp "$f" "$src/data/$(basename "$f")"
+  n=$((n + 1))
+done
+[ "$n" -eq "$(ls "$src"/data/*.pic | wc -l)" ] || { echo "data/ holds pictures not in the list"; exit 1; }
+echo "$n pictures rebuilt identically"
