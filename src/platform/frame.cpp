@@ -18,11 +18,20 @@ int VisibleRow(const VideoMemory& video, int y) {
 
 void ConvertVisible(const VideoMemory& video, const ArgbTable& table, uint32_t* out,
                     int pitch) {
+  // Two pixels a lookup: a table of the 256 pairs of colours, 2 KB, stays in cache.
+  uint32_t pairs[256][2];
+  for (int i = 0; i < 256; ++i) {
+    pairs[i][0] = table[i & 15];
+    pairs[i][1] = table[i >> 4];
+  }
   auto* base = reinterpret_cast<uint8_t*>(out);
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* src = video.Row(VisibleRow(video, y));
     auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < kScreenWidth; ++x) dst[x] = table[src[x]];
+    for (int x = 0; x < kScreenWidth; x += 2) {
+      const uint32_t* p = pairs[(src[x] & 15) | ((src[x + 1] & 15) << 4)];
+      std::memcpy(dst + x, p, 8);
+    }
   }
 }
 

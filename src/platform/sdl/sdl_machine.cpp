@@ -377,28 +377,31 @@ struct SdlMachine::Impl {
     auto now = Clock::now();
     if (now < nextPresent) return;
     const VideoMemory& v = Video();
-    if (v.version != shownVersion || v.graphics != shownGraphics) {
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
-        if (v.graphics) {
-          ConvertVisible(v, table, static_cast<uint32_t*>(pixels), pitch);
-        } else {
-          for (int y = 0; y < kScreenHeight; ++y) {
-            std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, kScreenWidth * 4);
-          }
-        }
-        SDL_UnlockTexture(frame);
-      }
-      shownVersion = v.version;
-      shownGraphics = v.graphics;
-    }
+    if (v.version != shownVersion || v.graphics != shownGraphics) Upload();
     Draw();
     // A slow renderer (software GL) must not take the program's time: at most a third
     // of it goes to presenting.
     auto cost = Clock::now() - now;
     nextPresent = now + std::max<Clock::duration>(refresh, 3 * cost);
     windowDirty = false;
+  }
+
+  void Upload() {
+    const VideoMemory& v = Video();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
+      if (v.graphics) {
+        ConvertVisible(v, table, static_cast<uint32_t*>(pixels), pitch);
+      } else {
+        for (int y = 0; y < kScreenHeight; ++y) {
+          std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, kScreenWidth * 4);
+        }
+      }
+      SDL_UnlockTexture(frame);
+    }
+    shownVersion = v.version;
+    shownGraphics = v.graphics;
   }
 
   // Sharp scaling: nearest-neighbour up to the next integer multiple, then a smooth step
@@ -766,6 +769,14 @@ void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_
   if (impl_->recorder && !impl_->recorder->Started()) {
     impl_->recorder->Start(hour, minute, second, hundredths);
   }
+}
+
+void SdlMachine::UploadFrameNow() {
+  if (impl_->renderer) impl_->Upload();
+}
+
+void SdlMachine::DrawFrameNow() {
+  if (impl_->renderer) impl_->Draw();
 }
 
 void SdlMachine::TextMode() {

@@ -42,6 +42,11 @@ class SdlMachine : public Backend {
   void TextMode() override;
   void ShowError(const std::string& message) override;
 
+  // For benchmarks: the surface into the window's texture now (conversion and upload);
+  // the texture scaled into the window and shown.
+  void UploadFrameNow();
+  void DrawFrameNow();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

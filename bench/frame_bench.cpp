@@ -1,0 +1,28 @@
+// The window's per-frame work without a window: 350 rows of palette indices to ARGB.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/frame.h"
+
+namespace {
+
+using namespace viva::platform;
+
+void BM_ConvertVisible(benchmark::State& state) {
+  auto video = std::make_unique<VideoMemory>();
+  for (size_t i = 0; i < video->pixels.size(); ++i) video->pixels[i] = static_cast<uint8_t>(i * 7 % 16);
+  video->origin = 360;
+  ArgbTable table = MakeArgbTable();
+  std::vector<uint32_t> out(kScreenWidth * kScreenHeight);
+  for (auto _ : state) {
+    ConvertVisible(*video, table, out.data(), kScreenWidth * 4);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_ConvertVisible)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

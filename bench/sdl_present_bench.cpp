@@ -1,0 +1,41 @@
+// Presenting one frame in the window back end: conversion and texture upload, then the
+// scaled draw. Runs on SDL's dummy video driver (software renderer) unless one is set.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/sdl/sdl_machine.h"
+#include "platform/video.h"
+
+namespace {
+
+using namespace viva::platform;
+
+std::unique_ptr<SdlMachine> OpenMachine() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SdlOptions o;
+  o.volume = 0;
+  o.scale = 2;
+  auto m = std::make_unique<SdlMachine>(o);
+  VideoMemory& v = Video();
+  for (size_t i = 0; i < v.pixels.size(); ++i) v.pixels[i] = static_cast<uint8_t>(i * 7 % 16);
+  v.graphics = true;
+  v.Touch();
+  return m;
+}
+
+void BM_SdlUploadFrame(benchmark::State& state) {
+  auto m = OpenMachine();
+  for (auto _ : state) m->UploadFrameNow();
+}
+BENCHMARK(BM_SdlUploadFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SdlDrawFrame(benchmark::State& state) {
+  auto m = OpenMachine();
+  m->UploadFrameNow();
+  for (auto _ : state) m->DrawFrameNow();
+}
+BENCHMARK(BM_SdlDrawFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
