@@ -43,6 +43,9 @@ struct HeadlessMachine::Impl {
   int64_t due = 0;          // when it is due
   bool seen = false;        // the program has polled since the last event
   bool lastWasPoll = false; // the last machine call was a poll (not a delay)
+  bool lastWasMouse = false; // the last event applied was a mouse event
+  int emptyPolls = 0;       // polls in a row that found no key and applied no event
+  static constexpr int kEmptyPollsToSkip = 3;
   int64_t idleSince = -1;   // first poll of the present run of polls once the script ended
   int64_t clock = 0;
   KeyBuffer keys;
@@ -163,6 +166,8 @@ struct HeadlessMachine::Impl {
     SetClock(due);
     const ScriptEvent ev = script[next++];
     seen = false;
+    lastWasMouse = ev.kind == ScriptEvent::Kind::Move || ev.kind == ScriptEvent::Kind::Down ||
+                   ev.kind == ScriptEvent::Kind::Up;
     due = clock;
     TakeWaits();
     Apply(ev);
@@ -170,13 +175,17 @@ struct HeadlessMachine::Impl {
   }
 
   // One poll of the program's input.
-  void Poll() {
+  // mouseRead: the program read the mouse (function 3), not the keyboard. A mouse
+  // event counts as seen only by a mouse read, so a press that came in at a keyboard
+  // poll is still down when the program next reads the buttons.
+  void Poll(bool mouseRead) {
     bool applied = ApplyDue(clock);
     bool loop = lastWasPoll;
-    seen = true;
+    if (mouseRead || !lastWasMouse) seen = true;
     lastWasPoll = true;
     if (applied) {
       idleSince = -1;
+      emptyPolls = 0;
       return;
     }
     if (UsedUp()) {
@@ -186,15 +195,17 @@ struct HeadlessMachine::Impl {
       return;
     }
     idleSince = -1;
-    // In a loop of polls nothing happens until the next event: go straight there. A key
-    // still waiting means the program is busy with it, not waiting (a wait that ends on
-    // a key and then empties the buffer must not pull the next key in).
-    if (loop && keys.Empty() && due > clock + 1) SetClock(due);
+    // In a loop of polls nothing happens until the next event: go straight there. Only a
+    // run of polls that find nothing is such a loop: a wait that ends on a key and then
+    // empties the buffer polls once or twice, and must not pull the next event in.
+    emptyPolls = keys.Empty() ? emptyPolls + 1 : 0;
+    if (loop && emptyPolls >= kEmptyPollsToSkip && due > clock + 1) SetClock(due);
     else SetClock(clock + 1);
   }
 
   void Delay(unsigned ms) {
     lastWasPoll = false;
+    emptyPolls = 0;
     idleSince = -1;
     int64_t end = clock + ms;
     while (ApplyDue(end)) {
@@ -209,14 +220,14 @@ HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEven
 HeadlessMachine::~HeadlessMachine() = default;
 
 bool HeadlessMachine::KeyWaiting() {
-  impl_->Poll();
+  impl_->Poll(false);
   return !impl_->keys.Empty();
 }
 
 uint8_t HeadlessMachine::ReadKeyByte() {
   // The program waits for a key: the script goes on until one comes.
   while (impl_->keys.Empty()) {
-    impl_->Poll();
+    impl_->Poll(false);
     CheckQuit();
   }
   impl_->seen = true;
@@ -224,7 +235,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
 }
 
 void HeadlessMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
-  if (ax == 3) impl_->Poll();
+  if (ax == 3) impl_->Poll(true);
   impl_->mouse.Interrupt(ax, bx, cx, dx);
 }
 
