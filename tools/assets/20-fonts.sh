@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# data/trip.chr and data/goth.chr: the stroked fonts, from the Hershey fonts.
+set -euo pipefail
+dir=/usr/share/hershey-fonts
+if [ ! -f "$dir/rowmant.jhf" ]; then
+  echo "installing hershey-fonts-data for $dir"
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq hershey-fonts-data
+fi
+"$VIVA_BUILD/viva-mkfont" --hershey "$dir" data

@@ -1,0 +1,353 @@
+// viva-mkfont: builds the stroked fonts trip.chr and goth.chr from the Hershey fonts
+// (Debian's hershey-fonts-data). See --help and src/bgi/font.h for the format.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bgi/font.h"
+
+namespace {
+
+using viva::bgi::FontData;
+using viva::bgi::GlyphData;
+using viva::bgi::StrokeMove;
+
+const char* kUsage =
+    "usage: viva-mkfont [--hershey DIR] OUTDIR\n"
+    "\n"
+    "Writes OUTDIR/trip.chr and OUTDIR/goth.chr, the game's two stroked fonts, from the\n"
+    "Hershey fonts in DIR (default /usr/share/hershey-fonts, package hershey-fonts-data):\n"
+    "  trip.chr  printable ASCII from rowmant.jhf (Roman triplex, its J given an advance);\n"
+    "            the Cyrillic letters in CP866 order: A to Shcha and a to shcha from\n"
+    "            cyrilc_1.jhf, the hard sign to Ya from cyrillic.jhf, Yo and yo built from\n"
+    "            Ye and ye with two dots, small e built from a mirrored small es.\n"
+    "  goth.chr  printable ASCII from gothgbt.jhf (Gothic English triplex).\n"
+    "The same input gives the same bytes. The format is described in src/bgi/font.h.\n";
+
+// Coordinates in half Hershey units, so that the fill between twin lines (below) lies on
+// the grid too.
+struct Pt {
+  int x, y;
+};
+constexpr int kU = 2;  // half units per Hershey unit
+
+// A glyph, y down: capitals from -12 to the baseline at +9 Hershey units.
+struct HGlyph {
+  int left = 0, right = 0;
+  std::vector<std::vector<Pt>> strokes;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "viva-mkfont: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// A .jhf file: one glyph a line from ASCII 32; a glyph too long for its line goes on
+// in the next.
+std::vector<HGlyph> ReadJhf(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Fail("cannot read " + path);
+  std::vector<HGlyph> glyphs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line.size() < 10) Fail(path + ": short glyph line");
+    const int count = std::atoi(line.substr(5, 3).c_str());
+    if (count < 1) Fail(path + ": bad vertex count");
+    const size_t need = 8 + 2 * static_cast<size_t>(count);
+    std::string more;
+    while (line.size() < need && std::getline(in, more)) {
+      if (!more.empty() && more.back() == '\r') more.pop_back();
+      line += more;
+    }
+    if (line.size() < need) Fail(path + ": glyph line cut short");
+    HGlyph g;
+    g.left = (line[8] - 'R') * kU;
+    g.right = (line[9] - 'R') * kU;
+    std::vector<Pt> stroke;
+    for (size_t i = 10; i + 1 < need; i += 2) {
+      if (line[i] == ' ' && line[i + 1] == 'R') {
+        if (!stroke.empty()) g.strokes.push_back(stroke);
+        stroke.clear();
+        continue;
+      }
+      stroke.push_back(Pt{(line[i] - 'R') * kU, (line[i + 1] - 'R') * kU});
+    }
+    if (!stroke.empty()) g.strokes.push_back(stroke);
+    glyphs.push_back(std::move(g));
+  }
+  if (glyphs.size() < 95) Fail(path + ": fewer than 95 glyphs");
+  return glyphs;
+}
+
+const HGlyph& At(const std::vector<HGlyph>& font, char ascii) {
+  return font.at(static_cast<size_t>(static_cast<unsigned char>(ascii) - 32));
+}
+
+// Two dots over a letter (Hershey units), each the small diamond of the fonts' full stop.
+HGlyph WithDots(HGlyph g, int x1, int x2, int y) {
+  for (int x : {x1 * kU, x2 * kU}) {
+    const int yy = y * kU, r = kU;
+    g.strokes.push_back({{x, yy - r}, {x - r, yy}, {x, yy + r}, {x + r, yy}, {x, yy - r}});
+  }
+  return g;
+}
+
+HGlyph Mirrored(const HGlyph& g) {
+  HGlyph m;
+  m.left = -g.right;
+  m.right = -g.left;
+  for (const auto& s : g.strokes) {
+    std::vector<Pt> t;
+    for (const Pt& p : s) t.push_back(Pt{-p.x, p.y});
+    m.strokes.push_back(t);
+  }
+  return m;
+}
+
+double DistanceToSegment(double px, double py, Pt a, Pt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - px, ey = a.y + t * dy - py;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// Whether segment a-b of stroke si has a twin: a nearly parallel line of another stroke
+// through its midpoint moved by (dx, dy).
+bool HasTwin(const HGlyph& g, size_t si, Pt a, Pt b, int dx, int dy) {
+  const double len = std::hypot(b.x - a.x, b.y - a.y);
+  if (len == 0) return false;
+  const double mx = (a.x + b.x) / 2.0 + dx, my = (a.y + b.y) / 2.0 + dy;
+  for (size_t ti = 0; ti < g.strokes.size(); ++ti) {
+    if (ti == si) continue;
+    const auto& t = g.strokes[ti];
+    for (size_t j = 0; j + 1 < t.size(); ++j) {
+      const Pt c = t[j], e = t[j + 1];
+      const double tl = std::hypot(e.x - c.x, e.y - c.y);
+      if (tl == 0) continue;
+      const double cross =
+          std::abs((b.x - a.x) * (e.y - c.y) - (b.y - a.y) * (e.x - c.x)) / (len * tl);
+      if (cross < 0.35 && DistanceToSegment(mx, my, c, e) <= 0.35 * kU) return true;
+    }
+  }
+  return false;
+}
+
+// Adds, for each run of segments that `shift` gives a displacement, that run moved.
+template <typename ShiftOf>
+void AddShifted(const HGlyph& g, HGlyph& out, ShiftOf shiftOf) {
+  for (size_t si = 0; si < g.strokes.size(); ++si) {
+    const auto& s = g.strokes[si];
+    std::vector<Pt> run;
+    Pt runShift{0, 0};
+    auto flush = [&] {
+      if (run.size() >= 2) out.strokes.push_back(run);
+      run.clear();
+    };
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+      const Pt a = s[i], b = s[i + 1];
+      const Pt d = shiftOf(si, a, b);
+      const bool moved = d.x != 0 || d.y != 0;
+      if (!moved || (!run.empty() && (d.x != runShift.x || d.y != runShift.y))) flush();
+      if (!moved) continue;
+      if (run.empty()) run.push_back(Pt{a.x + d.x, a.y + d.y});
+      run.push_back(Pt{b.x + d.x, b.y + d.y});
+      runShift = d;
+    }
+    flush();
+  }
+}
+
+// The complex Cyrillic draws its thick parts with two lines one unit apart, the triplex
+// Latin with three. Where a line has such a twin on its outer side, a third line one
+// unit further in gives the Cyrillic the weight of the Latin it is set with; hairlines
+// have no twin and stay single.
+HGlyph Embolden(const HGlyph& g) {
+  double minX = 1e9, maxX = -1e9;
+  for (const auto& s : g.strokes)
+    for (const Pt& p : s) minX = std::min<double>(minX, p.x), maxX = std::max<double>(maxX, p.x);
+  const double centre = (minX + maxX) / 2;
+  HGlyph out = g;
+  AddShifted(g, out, [&](size_t si, Pt a, Pt b) {
+    const double mx = (a.x + b.x) / 2.0;
+    for (int d : {-kU, kU}) {
+      // The twin lies on the side away from the centre: this is the inner line.
+      if (std::abs(mx + d - centre) <= std::abs(mx - centre)) continue;
+      if (HasTwin(g, si, a, b, d, 0)) return Pt{-d, 0};
+    }
+    return Pt{0, 0};
+  });
+  return out;
+}
+
+// Lines one unit apart leave a gap between them once a unit is more than a pixel (the big
+// letter, the title); a line halfway between closes it.
+HGlyph FillTwins(const HGlyph& g) {
+  HGlyph out = g;
+  AddShifted(g, out, [&](size_t si, Pt a, Pt b) {
+    if (HasTwin(g, si, a, b, kU, 0)) return Pt{kU / 2, 0};
+    return Pt{0, 0};
+  });
+  HGlyph across = out;
+  AddShifted(across, out, [&](size_t si, Pt a, Pt b) {
+    if (std::abs(b.x - a.x) > std::abs(b.y - a.y) && HasTwin(across, si, a, b, 0, kU))
+      return Pt{0, kU / 2};
+    return Pt{0, 0};
+  });
+  return out;
+}
+
+bool g_embolden = true;
+bool g_fill = true;
+HGlyph Bold(const HGlyph& g) { return g_embolden ? Embolden(g) : g; }
+
+struct Style {
+  uint16_t xMul, xDiv, yMul, yDiv;  // pixels per half unit at size 4
+  int top;    // Hershey units from the text's top line down to y = 0
+  int space;  // the space's advance, Hershey units
+};
+
+GlyphData Convert(const HGlyph& source, const Style& st, int code) {
+  const HGlyph g = g_fill ? FillTwins(source) : source;
+  GlyphData out;
+  if (g.right < g.left) Fail("glyph " + std::to_string(code) + ": negative advance");
+  out.advance = static_cast<uint16_t>(g.right - g.left);
+  for (const auto& s : g.strokes) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      const int x = s[i].x - g.left, y = s[i].y + st.top * kU;
+      if (x < -128 || x > 127 || y < -128 || y > 127) {
+        Fail("glyph " + std::to_string(code) + ": point out of range");
+      }
+      out.moves.push_back(StrokeMove{i == 0 ? viva::bgi::kPenUp : viva::bgi::kPenDown,
+                                     static_cast<int8_t>(x), static_cast<int8_t>(y)});
+    }
+    if (s.size() == 1) out.moves.push_back(StrokeMove{viva::bgi::kPenDown, out.moves.back().x,
+                                                      out.moves.back().y});
+  }
+  return out;
+}
+
+FontData Start(const Style& st) {
+  FontData f;
+  f.xMul = st.xMul;
+  f.xDiv = st.xDiv;
+  f.yMul = st.yMul;
+  f.yDiv = st.yDiv;
+  f.capTop = static_cast<uint8_t>((st.top - 12) * kU);
+  f.baseline = static_cast<uint8_t>((st.top + 9) * kU);
+  f.descender = static_cast<uint8_t>((st.top + 16) * kU);
+  f.xHeightTop = static_cast<uint8_t>((st.top - 5) * kU);
+  return f;
+}
+
+void FillAscii(FontData& f, const std::vector<HGlyph>& src, const Style& st) {
+  for (int c = 0x21; c <= 0x7E; ++c) f.glyphs[c] = Convert(At(src, static_cast<char>(c)), st, c);
+  // Codes without a glyph advance like the space.
+  for (int c = 0; c < 256; ++c) {
+    if (c < 0x21 || c > 0x7E) f.glyphs[c].advance = static_cast<uint16_t>(st.space * kU);
+  }
+}
+
+// Design sizes (at character size 4). TRIP: a Hershey unit is 4/5 of a pixel across and
+// one pixel down, so that the normal style (size 1 scaled 2/4 across and 2/5 down)
+// advances about 8 pixels a letter; its space is 20 units, 8 pixels there, as the
+// layout counts. The top line lies 25 units above the capitals, which puts the normal
+// style's capitals 10 pixels below the text position and its descenders 21 below.
+// GOTH: a unit is a pixel each way; its wide space sets the title's letter-spaced word
+// in the middle of the screen.
+constexpr Style kTripStyle{2, 5, 1, 2, 37, 20};
+constexpr Style kGothStyle{1, 2, 1, 2, 37, 26};
+
+FontData BuildTrip(const std::string& dir) {
+  const auto roman = ReadJhf(dir + "/rowmant.jhf");
+  const auto cyr = ReadJhf(dir + "/cyrilc_1.jhf");
+  const auto cyr2 = ReadJhf(dir + "/cyrillic.jhf");
+  const Style& st = kTripStyle;
+  FontData f = Start(st);
+  FillAscii(f, roman, st);
+
+  // The triplex J has no advance in the source: give it the I's side bearings.
+  HGlyph j = At(roman, 'J');
+  j.right = 8 * kU;
+  f.glyphs['J'] = Convert(j, st, 'J');
+
+  // cyrilc_1 holds A..Shcha on 'A'..'Z' and a..shcha on 'a'..'z', in alphabet order.
+  for (int i = 0; i < 26; ++i) {
+    const int capital = 0x80 + i;
+    const int small = i < 16 ? 0xA0 + i : 0xE0 + (i - 16);
+    f.glyphs[capital] = Convert(Bold(At(cyr, static_cast<char>('A' + i))), st, capital);
+    f.glyphs[small] = Convert(Bold(At(cyr, static_cast<char>('a' + i))), st, small);
+  }
+  // The letters cyrilc_1 lacks, from cyrillic.jhf (the same design).
+  const struct { int code; char at; } rest[] = {
+      {0x9A, ']'}, {0x9B, '$'}, {0x9C, '_'}, {0x9D, 'C'}, {0x9E, 'U'}, {0x9F, '^'},
+      {0xEA, '|'}, {0xEB, '&'}, {0xEC, '~'}, {0xEE, 'u'}, {0xEF, '}'},
+  };
+  for (const auto& r : rest) f.glyphs[r.code] = Convert(Bold(At(cyr2, r.at)), st, r.code);
+
+  // Small e: small es mirrored, with the bar of the capital.
+  HGlyph e = Mirrored(At(cyr, 'r'));
+  e.strokes.push_back({{-2 * kU, 2 * kU}, {6 * kU, 2 * kU}});
+  f.glyphs[0xED] = Convert(Bold(e), st, 0xED);
+  // Yo and yo: Ye and ye with two dots.
+  f.glyphs[0xF0] = Convert(WithDots(Bold(At(cyr, 'F')), -5, 3, -15), st, 0xF0);
+  f.glyphs[0xF1] = Convert(WithDots(Bold(At(cyr, 'f')), -4, 3, -9), st, 0xF1);
+  return f;
+}
+
+FontData BuildGoth(const std::string& dir) {
+  const auto goth = ReadJhf(dir + "/gothgbt.jhf");
+  FontData f = Start(kGothStyle);
+  FillAscii(f, goth, kGothStyle);
+  return f;
+}
+
+void Write(const std::string& path, const FontData& f) {
+  const std::vector<uint8_t> bytes = viva::bgi::EncodeFont(f);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write " + path);
+  std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = "/usr/share/hershey-fonts";
+  std::string outDir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--thin") {
+      g_embolden = false;
+    } else if (a == "--no-fill") {
+      g_fill = false;
+    } else if (a == "--hershey" && i + 1 < argc) {
+      dir = argv[++i];
+    } else if (!a.empty() && a[0] != '-' && outDir.empty()) {
+      outDir = a;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (outDir.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  Write(outDir + "/trip.chr", BuildTrip(dir));
+  Write(outDir + "/goth.chr", BuildGoth(dir));
+  return 0;
+}
