@@ -62,7 +62,8 @@ class Help : public ::testing::Test {
     ASSERT_GE(l.size(), 42u);
     EXPECT_EQ(Log(l.begin(), l.begin() + 3), Prelude());
     EXPECT_EQ(l[3].command, kPutImage);
-    EXPECT_EQ(l[3].words.substr(0, 3), (std::basic_string<uint16_t>{300, 290, 0}));
+    EXPECT_EQ(std::vector<uint16_t>(l[3].words.begin(), l[3].words.begin() + 3),
+              (std::vector<uint16_t>{300, 290, 0}));
     EXPECT_EQ(l[4], Cmd(kBar, {467, 161, 475, 169}));
     EXPECT_EQ(l[39], Cmd(kBar, {327, 21, 615, 309}));
     EXPECT_EQ(l[40], Cmd(kBar, {319, 21, 623, 309}));

@@ -39,8 +39,10 @@ TEST(Title, ComposedOutOfSightThenDissolvedAndAKeyTypedMeanwhileEndsIt) {
   EXPECT_EQ(l[2], Cmd(kBar, {0, 0, 640, 350}));
   const Log polygons = Only(l, kPolygon);
   ASSERT_EQ(polygons.size(), 4u * 252);
-  EXPECT_EQ(polygons[4 * 21].words.substr(0, 2), (std::basic_string<uint16_t>{0, 30}));
-  EXPECT_EQ(polygons.back().words.substr(0, 2), (std::basic_string<uint16_t>{630, 360}));
+  EXPECT_EQ(polygons[4 * 21].words[0], 0);
+  EXPECT_EQ(polygons[4 * 21].words[1], 30);
+  EXPECT_EQ(polygons.back().words[0], 630);
+  EXPECT_EQ(polygons.back().words[1], 360);
   const Log copies = Only(l, kCopyRect);
   ASSERT_EQ(copies.size(), 252u);
   // Nothing is drawn after the copies begin: the picture was complete out of sight.

@@ -51,6 +51,15 @@ int ParamWords(const CommandBlock& cmd, const ParamBlock& p);
 
 // The entry of the driver loaded at `image` (size bytes of the loaded file).
 // A damaged driver file ends the program with the runtime error report (code 11).
+// Behaviour the callers may count on besides the commands' own:
+//  - parameters are signed 16-bit; everything clips to x 0..639, rows 0..818;
+//  - DrvLineTo, DrvFrame and polygon outlines share one line rule whose pixels do not
+//    depend on the direction; a filled polygon includes its outline;
+//  - DrvText moves the current position 8 pixels right for each character;
+//  - DrvPointer's (x, y) is a point of the screen on view: the pointer is drawn
+//    `origin` rows down the surface (at origin 0, at (x, y) itself), hot spot on it;
+//  - DrvInit 1 clears the surface (colour 0, origin 0) when the driver is not already
+//    started; colour 15 on ground 0, position (0, 0).
 void Entry(const uint8_t* image, size_t size, const CommandBlock& cmd, const ParamBlock& p);
 
 // The name of a command as traces show it ("DrvBar").

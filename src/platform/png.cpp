@@ -173,6 +173,12 @@ bool ReadPalettePng(const std::string& path, std::vector<uint8_t>& pixels, int& 
       rawLen != raw.size())
     return false;
 
+  // Palette entries are mapped once; RGB pictures come in runs of one colour.
+  std::vector<uint8_t> paletteIndex;
+  for (uint32_t c : palette) paletteIndex.push_back(NearestEga(c));
+  uint32_t lastRgb = kEgaPalette[0];
+  uint8_t lastIndex = 0;
+
   std::vector<uint8_t> prev(rowBytes, 0), cur(rowBytes);
   pixels.assign(static_cast<size_t>(w) * h, 0);
   for (uint32_t y = 0; y < h; ++y) {
@@ -191,18 +197,22 @@ bool ReadPalettePng(const std::string& path, std::vector<uint8_t>& pixels, int& 
       }
       cur[i] = static_cast<uint8_t>(x);
     }
+    uint8_t* outRow = &pixels[static_cast<size_t>(y) * w];
     for (uint32_t x = 0; x < w; ++x) {
-      uint32_t rgb;
       if (channels == 1) {
         size_t bit = static_cast<size_t>(x) * depth;
         unsigned idx = (cur[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
-        if (idx >= palette.size()) return false;
-        rgb = palette[idx];
+        if (idx >= paletteIndex.size()) return false;
+        outRow[x] = paletteIndex[idx];
       } else {
         const uint8_t* p = &cur[static_cast<size_t>(x) * channels];
-        rgb = (static_cast<uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
+        uint32_t rgb = (static_cast<uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
+        if (rgb != lastRgb) {
+          lastRgb = rgb;
+          lastIndex = NearestEga(rgb);
+        }
+        outRow[x] = lastIndex;
       }
-      pixels[static_cast<size_t>(y) * w + x] = NearestEga(rgb);
     }
     std::swap(prev, cur);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # data/egac16.bin: the display driver's font and pointer.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 font=/usr/share/console-cyrillic/866_8x14.psf
 if [ ! -f "$font" ]; then
   echo "installing console-cyrillic for $font"

@@ -4,8 +4,8 @@
 //   - it takes effect once it is due and the program has polled its input (key waiting,
 //     key read, mouse read) since the previous event, so every state of the mouse is
 //     seen by at least one poll; during a delay it takes effect at its due time;
-//   - a poll that finds nothing to do moves the clock on by 1 ms, and a loop of polls
-//     jumps straight to the next due event;
+//   - a poll that finds nothing to do moves the clock on by 1 ms; a key read that waits
+//     for a key goes straight to the next due event;
 //   - when the script is used up and the program has polled for a whole second with
 //     no delay, it is waiting for a player that will not come: the run ends (exit 0).
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
 #include "platform/speaker.h"
@@ -29,6 +30,11 @@ constexpr int kWavRate = 48000;
 constexpr float kWavVolume = 0.25f;
 constexpr int64_t kIdleEndMs = 1000;
 
+std::string WithNewline(std::string s) {
+  if (s.empty() || s.back() != '\n') s += '\n';
+  return s;
+}
+
 std::string KeyTrace(const std::vector<uint8_t>& bytes) {
   std::string s = "Key";
   for (uint8_t b : bytes) s += " " + std::to_string(b);
@@ -42,10 +48,7 @@ struct HeadlessMachine::Impl {
   size_t next = 0;          // the next event to apply
   int64_t due = 0;          // when it is due
   bool seen = false;        // the program has polled since the last event
-  bool lastWasPoll = false; // the last machine call was a poll (not a delay)
   bool lastWasMouse = false; // the last event applied was a mouse event
-  int emptyPolls = 0;       // polls in a row that found no key and applied no event
-  static constexpr int kEmptyPollsToSkip = 3;
   int64_t idleSince = -1;   // first poll of the present run of polls once the script ended
   int64_t clock = 0;
   KeyBuffer keys;
@@ -115,15 +118,11 @@ struct HeadlessMachine::Impl {
   void Snap(const std::string& name, bool whole) {
     if (opt.framesDir.empty()) return;
     const VideoMemory& v = Video();
-    std::vector<uint8_t> px;
     int rows = whole ? kSurfaceRows : kScreenHeight;
-    int first = whole ? 0 : v.origin;
-    px.assign(static_cast<size_t>(kScreenWidth) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-      int src = first + y;
-      if (src < 0 || src >= kSurfaceRows) continue;  // past the memory: black
-      std::copy_n(v.Row(src), kScreenWidth, px.data() + static_cast<size_t>(y) * kScreenWidth);
-    }
+    std::vector<uint8_t> px(static_cast<size_t>(kScreenWidth) * rows);
+    // The visible rows as the window shows them (wrapping at the end of the memory).
+    if (whole) std::copy(v.pixels.begin(), v.pixels.end(), px.begin());
+    else CopyVisible(v, px.data());
     std::string path = FramePath(name, ".png");
     if (!WritePalettePng(path, px.data(), kScreenWidth, rows)) {
       std::cerr << "viva-headless: cannot write " << path << "\n";
@@ -135,7 +134,7 @@ struct HeadlessMachine::Impl {
     if (opt.framesDir.empty() || !opt.stateJson) return;
     std::string path = FramePath(name, ".json");
     std::ofstream out(path, std::ios::binary);
-    out << opt.stateJson(-1) << "\n";
+    out << WithNewline(opt.stateJson(-1));
     if (!out) std::cerr << "viva-headless: cannot write " << path << "\n";
   }
 
@@ -174,18 +173,16 @@ struct HeadlessMachine::Impl {
     return true;
   }
 
-  // One poll of the program's input.
-  // mouseRead: the program read the mouse (function 3), not the keyboard. A mouse
-  // event counts as seen only by a mouse read, so a press that came in at a keyboard
-  // poll is still down when the program next reads the buttons.
-  void Poll(bool mouseRead) {
+  // One poll of the program's input. blocked: the program waits inside a key read, so
+  // nothing can happen before the next event and the clock may go straight to it.
+  // mouseRead: the program read the mouse (function 3). A mouse event counts as seen
+  // only by a mouse read, so a press that came in at a keyboard poll is still down when
+  // the program next reads the buttons.
+  void Poll(bool blocked = false, bool mouseRead = false) {
     bool applied = ApplyDue(clock);
-    bool loop = lastWasPoll;
     if (mouseRead || !lastWasMouse) seen = true;
-    lastWasPoll = true;
     if (applied) {
       idleSince = -1;
-      emptyPolls = 0;
       return;
     }
     if (UsedUp()) {
@@ -195,17 +192,11 @@ struct HeadlessMachine::Impl {
       return;
     }
     idleSince = -1;
-    // In a loop of polls nothing happens until the next event: go straight there. Only a
-    // run of polls that find nothing is such a loop: a wait that ends on a key and then
-    // empties the buffer polls once or twice, and must not pull the next event in.
-    emptyPolls = keys.Empty() ? emptyPolls + 1 : 0;
-    if (loop && emptyPolls >= kEmptyPollsToSkip && due > clock + 1) SetClock(due);
+    if (blocked && next < script.size() && due > clock + 1) SetClock(due);
     else SetClock(clock + 1);
   }
 
   void Delay(unsigned ms) {
-    lastWasPoll = false;
-    emptyPolls = 0;
     idleSince = -1;
     int64_t end = clock + ms;
     while (ApplyDue(end)) {
@@ -220,14 +211,14 @@ HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEven
 HeadlessMachine::~HeadlessMachine() = default;
 
 bool HeadlessMachine::KeyWaiting() {
-  impl_->Poll(false);
+  impl_->Poll();
   return !impl_->keys.Empty();
 }
 
 uint8_t HeadlessMachine::ReadKeyByte() {
   // The program waits for a key: the script goes on until one comes.
   while (impl_->keys.Empty()) {
-    impl_->Poll(false);
+    impl_->Poll(true);
     CheckQuit();
   }
   impl_->seen = true;
@@ -235,7 +226,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
 }
 
 void HeadlessMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
-  if (ax == 3) impl_->Poll(true);
+  if (ax == 3) impl_->Poll(false, true);
   impl_->mouse.Interrupt(ax, bx, cx, dx);
 }
 
@@ -292,7 +283,7 @@ void HeadlessMachine::Finish(int exitCode) {
   }
   if (!o.statePath.empty() && o.stateJson) {
     std::ofstream out(o.statePath, std::ios::binary);
-    out << o.stateJson(exitCode) << "\n";
+    out << WithNewline(o.stateJson(exitCode));
     if (!out) std::cerr << "viva-headless: cannot write " << o.statePath << "\n";
   }
 }

@@ -1,0 +1,124 @@
+// Golden frames of the title, the help picture, the name entry and the best-ten table,
+// drawn by the real driver and fonts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fake_machine.h"
+#include "platform/cp866.h"
+#include "platform/random.h"
+#include "records/records.h"
+#include "screen/input.h"
+#include "screens/help.h"
+#include "screens_support.h"
+#include "screens/title.h"
+
+namespace viva {
+namespace {
+
+using namespace testing;  // NOLINT: the test helpers
+
+class Golden : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen_.Started());
+    MousePresent = false;
+    machine_.mouseInstalled = false;
+    platform::SetBackend(&machine_);
+    platform::SetRandSeed(5);
+    ResetRecordsForTests();
+  }
+  void TearDown() override { platform::SetBackend(nullptr); }
+  FakeMachine machine_;
+  RealScreen screen_;
+};
+
+TEST_F(Golden, TitleAfterItsDissolve) {
+  machine_.Type({13});
+  TitleScreen();
+  EXPECT_EQ(platform::Video().origin, 360);
+  ExpectGolden("title");
+}
+
+// A help picture of the right size: bands of every colour under a grid, so that a
+// misplaced row or column shows.
+void WriteHelpFixture(const std::filesystem::path& path) {
+  std::vector<uint8_t> px(43500);
+  for (int y = 0; y < 290; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      int c = ((x + y) / 20) % 16;
+      if (x % 50 == 0 || y % 50 == 0) c = 15;
+      if (y == 0 || x >= 295) c = 4;  // never shown
+      uint8_t& b = px[static_cast<size_t>(y * 150 + x / 2)];
+      b = x % 2 == 0 ? static_cast<uint8_t>((b & 0x0F) | (c << 4))
+                     : static_cast<uint8_t>((b & 0xF0) | c);
+    }
+  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(px.data()), static_cast<long>(px.size()));
+}
+
+TEST_F(Golden, HelpPictureInItsFrame) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("viva_help_golden_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  WriteHelpFixture(dir / "help.pct");
+  const std::string old = platform::CurrentDir();
+  platform::SetCurrentDir(dir.string());
+  DrvSetOrigin(0);
+  machine_.onKeyPoll = [this](int n) {
+    if (n == 300) machine_.Type({' '});
+  };
+  HelpScreen();
+  platform::SetCurrentDir(old);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(machine_.now, 2890u);
+  ExpectGolden("help");
+}
+
+TEST_F(Golden, NameEntry) {
+  DrvSetOrigin(0);
+  for (uint8_t c : Cp("Иван_42").view()) machine_.Type({c});
+  machine_.Type({8, 'x', 13});
+  EnterName();
+  EXPECT_EQ(NameEntry.str(), Cp("Иван_4x   ").str());
+  ExpectGolden("name_entry");
+}
+
+void FillTable(int rows, int16_t firstMoves) {
+  const char* names[] = {"Наташа", "Boris", "Ольга", "Пётр", "Kim", "Светлана",
+                         "Игорь", "Lena_2", "Ян", "Аркадий"};
+  RecordCount = static_cast<int16_t>(rows);
+  for (int i = 1; i <= rows; ++i) {
+    String255 n = Cp(names[i - 1]);
+    std::string padded = n.str();
+    padded.resize(10, ' ');
+    RecordTable[i].Name.Assign(padded);
+    RecordTable[i].Moves = static_cast<int16_t>(i == 1 ? firstMoves : 20 + 8 * i);
+  }
+}
+
+TEST_F(Golden, RecordsTables) {
+  struct Case {
+    const char* name;
+    int rows;
+    int16_t firstMoves;
+  } cases[] = {{"records_0", 0, 0},
+               {"records_1", 1, 9},
+               {"records_10", 10, 9},
+               {"records_1000_moves", 3, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Video().Clear();
+    DrvSetOrigin(0);
+    FillTable(c.rows, c.firstMoves);
+    machine_.Type({13});
+    ShowRecords();
+    ExpectGolden(c.name);
+  }
+}
+
+}  // namespace
+}  // namespace viva
