@@ -141,6 +141,19 @@ TEST(HeadlessTiming, EventsWaitForAPollAndTheirTime) {
   EXPECT_EQ(ReadKey(), 'B');
 }
 
+TEST(HeadlessTiming, PollsInProgramLogicDoNotLeapToTheNextEvent) {
+  // Emptying the buffer polls twice in a row; that is not waiting for the player.
+  ScriptedRun r("key A\nwait 5000\nkey B\n");
+  while (!KeyPressed()) {
+  }
+  while (KeyPressed()) ReadKey();
+  EXPECT_LT(NowMs(), 10u);
+  // A key read with nothing in the buffer is: it goes straight to the next key.
+  EXPECT_EQ(ReadKey(), 'B');
+  EXPECT_LE(NowMs(), 5003u);
+  EXPECT_GE(NowMs(), 5000u);
+}
+
 TEST(HeadlessTiming, KeysArrivingDuringADelayWaitInTheBuffer) {
   ScriptedRun r("key A\nwait 50\nkey B\nwait 50\nkey C\n");
   while (!KeyPressed()) {

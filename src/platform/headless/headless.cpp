@@ -4,8 +4,8 @@
 //   - it takes effect once it is due and the program has polled its input (key waiting,
 //     key read, mouse read) since the previous event, so every state of the mouse is
 //     seen by at least one poll; during a delay it takes effect at its due time;
-//   - a poll that finds nothing to do moves the clock on by 1 ms, and a loop of polls
-//     jumps straight to the next due event;
+//   - a poll that finds nothing to do moves the clock on by 1 ms; a key read that waits
+//     for a key goes straight to the next due event;
 //   - when the script is used up and the program has polled for a whole second with
 //     no delay, it is waiting for a player that will not come: the run ends (exit 0).
 #include <algorithm>
@@ -48,7 +48,6 @@ struct HeadlessMachine::Impl {
   size_t next = 0;          // the next event to apply
   int64_t due = 0;          // when it is due
   bool seen = false;        // the program has polled since the last event
-  bool lastWasPoll = false; // the last machine call was a poll (not a delay)
   int64_t idleSince = -1;   // first poll of the present run of polls once the script ended
   int64_t clock = 0;
   KeyBuffer keys;
@@ -171,12 +170,11 @@ struct HeadlessMachine::Impl {
     return true;
   }
 
-  // One poll of the program's input.
-  void Poll() {
+  // One poll of the program's input. blocked: the program waits inside a key read, so
+  // nothing can happen before the next event and the clock may go straight to it.
+  void Poll(bool blocked = false) {
     bool applied = ApplyDue(clock);
-    bool loop = lastWasPoll;
     seen = true;
-    lastWasPoll = true;
     if (applied) {
       idleSince = -1;
       return;
@@ -188,15 +186,11 @@ struct HeadlessMachine::Impl {
       return;
     }
     idleSince = -1;
-    // In a loop of polls nothing happens until the next event: go straight there. A key
-    // still waiting means the program is busy with it, not waiting (a wait that ends on
-    // a key and then empties the buffer must not pull the next key in).
-    if (loop && keys.Empty() && due > clock + 1) SetClock(due);
+    if (blocked && next < script.size() && due > clock + 1) SetClock(due);
     else SetClock(clock + 1);
   }
 
   void Delay(unsigned ms) {
-    lastWasPoll = false;
     idleSince = -1;
     int64_t end = clock + ms;
     while (ApplyDue(end)) {
@@ -218,11 +212,10 @@ bool HeadlessMachine::KeyWaiting() {
 uint8_t HeadlessMachine::ReadKeyByte() {
   // The program waits for a key: the script goes on until one comes.
   while (impl_->keys.Empty()) {
-    impl_->Poll();
+    impl_->Poll(true);
     CheckQuit();
   }
   impl_->seen = true;
-  impl_->lastWasPoll = true;
   return impl_->keys.Pop();
 }
 
