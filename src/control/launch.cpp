@@ -27,8 +27,7 @@ bool ChooseFolders(const std::string* explicitDir, std::string& error) {
   } else {
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);
-    if (ec) here = ".";
-    std::string cwd = here.string();
+    const std::string cwd = ec ? std::string(".") : here.string();
     auto found = platform::FindDataDir(cwd, std::getenv("VIVA_DATA"), VIVA_INSTALLED_DATA, error);
     if (!found) return false;
     run = *found;
