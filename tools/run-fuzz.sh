@@ -106,6 +106,7 @@ seed fuzz_script "$seeds"/scripts/*.script fuzz/seeds/*.script
 run() {  # target: runs it, its log in logs/, its status in logs/<target>.status
   local t=$1
   local status=0
+  mkdir -p $build/corpus/$t
   (cd $build && ./fuzz/$t -max_total_time="$secs" -max_len=70000 -timeout=20 \
      -close_fd_mask=3 -artifact_prefix=findings/$t- -print_final_stats=1 \
      corpus/$t) > $build/logs/$t.log 2>&1 || status=$?
@@ -124,7 +125,7 @@ for t in $targets; do
   s=$(cat $build/logs/$t.status)
   cov=$(grep -o 'cov: [0-9]*' $build/logs/$t.log | tail -n 1 || true)
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' $build/logs/$t.log | grep -o '[0-9]*$' || true)
-  units=$(ls $build/corpus/$t | wc -l)
+  units=$(find $build/corpus/$t -type f | wc -l)
   printf '%-16s %-10s %s execs, %s inputs in the corpus, exit %s\n' "$t" "$cov" "${execs:-?}" "$units" "$s"
   if [ "$s" != 0 ]; then
     status=1
