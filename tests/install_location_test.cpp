@@ -105,7 +105,9 @@ TEST(CommandLine, OnlyExactInfoArgumentsAreNew) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(InfoArgument(c.args), c.info) << c.args[0];
-    if (c.info == InfoRequest::None) EXPECT_EQ(ParseMinWordLength(c.args), c.minLength) << c.args[0];
+    if (c.info == InfoRequest::None) {
+      EXPECT_EQ(ParseMinWordLength(c.args), c.minLength) << c.args[0];
+    }
   }
   EXPECT_NE(UsageText("viva").find("VIVA_NOMOUSE"), std::string::npos);
   EXPECT_EQ(VersionText().rfind("viva ", 0), 0u);
