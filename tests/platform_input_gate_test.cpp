@@ -3,6 +3,7 @@
 // the same input in the same places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,14 +20,13 @@ namespace {
 // The program below says where it is; the stand-in machine times host input by it.
 std::function<void(int)> g_phase = [](int) {};
 
-// A stand-in for the window back end: host input arrives at given calls of the program;
-// after 64 polls in a row that let nothing through, each further one "sleeps" idleMs.
+// A stand-in for the window back end: host input arrives at given calls of the program.
 class GateMachine : public Backend {
  public:
   using Host = std::function<void(InputGate&)>;
   // schedule: (phase, calls since the phase began) -> what the host does then.
-  GateMachine(std::map<std::pair<int, int>, std::vector<Host>> schedule, int64_t idleMs)
-      : gate_(true), schedule_(std::move(schedule)), idleMs_(idleMs) {
+  explicit GateMachine(std::map<std::pair<int, int>, std::vector<Host>> schedule)
+      : gate_(true), schedule_(std::move(schedule)) {
     gate_.SetRecorder(&recorder_);
     recorder_.Start(12, 0, 0, 0);
     g_phase = [this](int phase) {
@@ -40,27 +40,25 @@ class GateMachine : public Backend {
   std::string Script() const { return script_; }
 
   bool KeyWaiting() override {
-    Poll();
+    Poll(false);
     return !gate_.Keys().Empty();
   }
   uint8_t ReadKeyByte() override {
     while (gate_.Keys().Empty()) {
       if (calls_ > 100000) throw std::runtime_error("no key is coming");
       Arrive();
-      if (!gate_.Poll()) Idle();
+      gate_.Poll(false);
     }
-    idlePolls_ = 0;
     gate_.Read();
     return gate_.Keys().Pop();
   }
   void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override {
-    if (ax == 3) Poll();
+    if (ax == 3) Poll(true);
     gate_.Mouse().Interrupt(ax, bx, cx, dx);
   }
   void ToneOn(unsigned) override {}
   void ToneOff() override {}
   void Delay(unsigned ms) override {
-    idlePolls_ = 0;
     gate_.BeginDelay(ms);
     Arrive();
     if (gate_.Pending()) gate_.Step(ms / 2);
@@ -77,19 +75,16 @@ class GateMachine : public Backend {
     if (it != schedule_.end())
       for (auto& h : it->second) h(gate_);
   }
-  void Poll() {
+  void Poll(bool mouseRead) {
     Arrive();
-    if (gate_.Poll()) idlePolls_ = 0;
-    else Idle();
+    gate_.Poll(mouseRead);
   }
-  void Idle() { gate_.Idle(++idlePolls_ > 64 ? idleMs_ : 0); }
 
   InputGate gate_;
   std::string script_;
   InputRecorder recorder_{[this](const std::string& line) { script_ += line; }};
   std::map<std::pair<int, int>, std::vector<Host>> schedule_;
-  int64_t idleMs_;
-  int phase_ = 0, calls_ = 0, idlePolls_ = 0;
+  int phase_ = 0, calls_ = 0;
 };
 
 // A program with the game's kinds of loops; it notes what it sees. full: every poll's
@@ -194,9 +189,9 @@ std::vector<std::string> Replay(const std::string& script, bool full) {
   return log;
 }
 
-std::vector<std::string> Record(int64_t idleMs, bool full, std::string& script) {
+std::vector<std::string> Record(bool full, std::string& script) {
   GateMachine* self = nullptr;
-  GateMachine machine(Schedule(self), idleMs);
+  GateMachine machine(Schedule(self));
   self = &machine;
   SetBackend(&machine);
   ClearQuit();
@@ -211,18 +206,13 @@ std::vector<std::string> Record(int64_t idleMs, bool full, std::string& script) 
 
 TEST(InputGate, ReplayShowsTheProgramEveryPollTheSame) {
   std::string script;
-  auto live = Record(0, true, script);
+  auto live = Record(true, script);
   EXPECT_EQ(live.back(), "closed");
   EXPECT_EQ(Replay(script, true), live) << script;
-}
-
-// An idle window sleeps between polls: fewer polls, the clock moved on by the sleeps.
-// The replay polls more often in the waits, but sees the same input in the same places.
-TEST(InputGate, ReplayAfterIdleSleepsSeesTheSameChanges) {
-  std::string script;
-  auto live = Record(25, false, script);
-  EXPECT_EQ(live.back(), "closed");
-  EXPECT_EQ(Replay(script, false), live) << script;
+  // The quick click was seen by a read of the mouse, though a key poll came first.
+  auto changes = Record(false, script);
+  EXPECT_NE(std::find(changes.begin(), changes.end(), "click mouse 1 10 340"), changes.end());
+  EXPECT_EQ(Replay(script, false), changes);
 }
 
 TEST(InputGate, OneInputPerPollAndEveryMouseStateSeen) {
@@ -233,22 +223,23 @@ TEST(InputGate, OneInputPerPollAndEveryMouseStateSeen) {
   std::vector<std::string> seen;
   uint16_t ax, bx, cx, dx;
   for (int i = 0; i < 5; ++i) {
-    gate.Poll();
+    gate.Poll(false);  // a key poll first: the mouse waits for its read
+    gate.Poll(true);
     ax = 3;
     gate.Mouse().Interrupt(ax, bx, cx, dx);
     seen.push_back(std::to_string(bx) + " " + std::to_string(cx) + " " + std::to_string(dx) +
                    " keys " + std::to_string(gate.Keys().Bytes()));
   }
   // The first poll only tells the gate the program listens.
-  EXPECT_EQ(seen, (std::vector<std::string>{"0 320 175 keys 0", "0 50 60 keys 0", "1 50 60 keys 0",
-                                            "0 50 60 keys 0", "0 50 60 keys 1"}));
+  // The key goes ahead of the mouse at the key polls.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 50 60 keys 0", "1 50 60 keys 1", "0 50 60 keys 1",
+                                            "0 50 60 keys 1", "0 50 60 keys 1"}));
 }
 
 TEST(InputGate, ADelayLetsOneInputThroughAtItsTime) {
   InputGate gate(false);
-  gate.Poll();
-  for (int i = 0; i < 3; ++i) gate.Idle(0);
-  EXPECT_EQ(gate.Clock(), 3);
+  for (int i = 0; i < 4; ++i) gate.Poll(false);
+  EXPECT_EQ(gate.Clock(), 4);
   gate.HostKey({'a'});
   gate.HostKey({'b'});
   gate.HostMouse(1, 2, 1);  // no mouse driver: ignored
@@ -256,10 +247,10 @@ TEST(InputGate, ADelayLetsOneInputThroughAtItsTime) {
   EXPECT_TRUE(gate.Step(40));
   EXPECT_FALSE(gate.Step(60)) << "the program has not polled since 'a'";
   gate.EndDelay();
-  EXPECT_EQ(gate.Clock(), 103);
+  EXPECT_EQ(gate.Clock(), 104);
   EXPECT_EQ(gate.Keys().Bytes(), 1u);
-  EXPECT_FALSE(gate.Poll()) << "a poll first shows the program has seen 'a'";
-  EXPECT_TRUE(gate.Poll());
+  EXPECT_FALSE(gate.Poll(false)) << "a poll first shows the program has seen 'a'";
+  EXPECT_TRUE(gate.Poll(false));
   EXPECT_EQ(gate.Keys().Bytes(), 2u);
   EXPECT_FALSE(gate.Pending());
 }

@@ -42,10 +42,15 @@ void InputGate::HostClose() {
   if (recorder_) recorder_->Close(static_cast<uint64_t>(clock_));
 }
 
-bool InputGate::LetThrough(int64_t at) {
+bool InputGate::LetThrough(int64_t at, bool mouseRead) {
   if (!seen_ || pending_.empty()) return false;
-  Input in = std::move(pending_.front());
-  pending_.pop_front();
+  auto it = pending_.begin();
+  if (!mouseRead) {
+    while (it != pending_.end() && it->kind != Input::Kind::Key) ++it;
+    if (it == pending_.end()) return false;
+  }
+  Input in = std::move(*it);
+  pending_.erase(it);
   seen_ = false;
   Apply(in, at);
   return true;
@@ -89,13 +94,12 @@ void InputGate::Apply(const Input& in, int64_t at) {
   }
 }
 
-bool InputGate::Poll() {
-  bool let = LetThrough(clock_);
+bool InputGate::Poll(bool mouseRead) {
+  bool let = LetThrough(clock_, mouseRead);
   seen_ = true;
+  if (!let) ++clock_;
   return let;
 }
-
-void InputGate::Idle(int64_t sleptMs) { clock_ += std::max<int64_t>(1, sleptMs); }
 
 void InputGate::BeginDelay(unsigned ms) {
   delayStart_ = clock_;
@@ -103,7 +107,7 @@ void InputGate::BeginDelay(unsigned ms) {
 }
 
 bool InputGate::Step(int64_t elapsedMs) {
-  return LetThrough(delayStart_ + std::clamp<int64_t>(elapsedMs, 0, delayMs_));
+  return LetThrough(delayStart_ + std::clamp<int64_t>(elapsedMs, 0, delayMs_), true);
 }
 
 void InputGate::EndDelay() { clock_ = delayStart_ + delayMs_; }

@@ -1,12 +1,15 @@
-// Host input on its way to the program, let through by the rules viva-headless applies to
-// a script, so that a recording of a window session plays back the same:
+// Host input on its way to the program, let through so that a recording of a window
+// session plays back the same on viva-headless:
 //   - one input (a key, a move, a press or a release) takes effect per poll of the
-//     program, and only once the program has polled since the previous one, so every
-//     state of the mouse is seen by a read;
+//     program, and only once the program has polled since the previous one;
+//   - the mouse's inputs take effect at reads of the mouse (or in a delay, before one),
+//     so every state of the mouse is seen by a read, however quick the click; a key
+//     may go ahead of them at a poll of the keyboard;
 //   - during a delay at most one input takes effect; the rest wait for the next poll;
 //   - a replay clock counts as viva-headless counts: a delay its length, a poll that
-//     lets nothing through 1 ms (or the time it slept, when the program was idle).
-// The inputs that take effect are what the recorder writes, stamped on that clock.
+//     lets nothing through 1 ms.
+// Stamped on that clock, the inputs that take effect are due in the replay exactly at
+// the poll where they took effect here; they are what the recorder writes.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -32,10 +35,9 @@ class InputGate {
   void HostClose();                                // the window closed; recorded
   bool Pending() const { return !pending_.empty(); }
 
-  // Program side. Poll: one poll of keys or mouse; true when an input was let through.
-  // When it returns false the caller may sleep, then calls Idle with the time slept.
-  bool Poll();
-  void Idle(int64_t sleptMs);
+  // Program side. Poll: one poll of the keyboard (mouseRead false) or a read of the
+  // mouse; true when an input was let through.
+  bool Poll(bool mouseRead);
   // A key byte read: the program has seen its input.
   void Read() { seen_ = true; }
   // A delay of ms: Begin, then Step with the time elapsed in it as often as the host
@@ -53,7 +55,7 @@ class InputGate {
     int x = 0, y = 0;
     uint16_t button = 0;
   };
-  bool LetThrough(int64_t at);
+  bool LetThrough(int64_t at, bool mouseRead);
   void Apply(const Input& in, int64_t at);
 
   KeyBuffer keys_;

@@ -75,7 +75,8 @@ void InputRecorder::Start(uint8_t hour, uint8_t minute, uint8_t second, uint8_t 
   Line("# Play it again in a copy of the data folder as it was at the start:");
   Line("#   viva-headless --clock " + std::string(clock) + " --script FILE" +
        (hint_.empty() ? "" : " " + hint_));
-  Line("# Waits count as viva-headless counts: a delay its length, a poll 1 ms.");
+  Line("# Waits count as viva-headless counts (a delay its length, a poll 1 ms), so an");
+  Line("# idle minute may read as a few seconds.");
 }
 
 void InputRecorder::At(uint64_t ms) {

@@ -438,10 +438,8 @@ struct SdlMachine::Impl {
     NoteQuit();
   }
 
-  // Sleeps until an event comes or maxMs pass, but not past the next due frame; returns
-  // the milliseconds slept.
-  int64_t Wait(int maxMs) {
-    auto t0 = Clock::now();
+  // Sleeps until an event comes or maxMs pass, but not past the next due frame.
+  void Wait(int maxMs) {
     speaker.Idle(Ms(Clock::now() - start).count());
     int timeout = maxMs;
     if (FramePending()) {
@@ -450,10 +448,8 @@ struct SdlMachine::Impl {
     }
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, timeout)) Handle(ev);
-    auto slept = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     Pump();
     Present();
-    return slept;
   }
 
   void NoteQuit() {
@@ -606,9 +602,9 @@ struct SdlMachine::Impl {
 
   // One poll of the keyboard or the mouse. Busy at first; once the program has polled
   // many times with nothing happening, each poll sleeps until an event or a few ms.
-  void Poll() {
+  void Poll(bool mouseRead) {
     Pump();
-    if (input.Poll()) {
+    if (input.Poll(mouseRead)) {
       polls = 0;
       return;
     }
@@ -618,9 +614,7 @@ struct SdlMachine::Impl {
       seenVersion = v;
       polls = 0;
     }
-    int64_t slept = 0;
-    if (++polls > kIdlePolls) slept = Wait(kIdleSleepMs);
-    input.Idle(slept);
+    if (++polls > kIdlePolls) Wait(kIdleSleepMs);
   }
 };
 
@@ -667,7 +661,7 @@ SdlMachine::~SdlMachine() {
 }
 
 bool SdlMachine::KeyWaiting() {
-  impl_->Poll();
+  impl_->Poll(false);
   return !impl_->input.Keys().Empty();
 }
 
@@ -678,9 +672,9 @@ uint8_t SdlMachine::ReadKeyByte() {
     // prefix makes it read once more at most.
     if (QuitPending()) return 0;
     m.Pump();
-    if (m.input.Poll()) continue;
+    if (m.input.Poll(false)) continue;
     m.Present();
-    m.input.Idle(m.Wait(20));
+    m.Wait(20);
   }
   m.polls = 0;
   m.input.Read();
@@ -689,7 +683,7 @@ uint8_t SdlMachine::ReadKeyByte() {
 
 void SdlMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
   Impl& m = *impl_;
-  if (ax == 3) m.Poll();
+  if (ax == 3) m.Poll(true);
   m.input.Mouse().Interrupt(ax, bx, cx, dx);
 }
 
