@@ -177,9 +177,9 @@ class Speaker {
     double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
     double target = programMs + offset_;
     bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
-    if (!anchored_ || fresh || target < renderedMs + kAudioLatencyMs / 4 ||
-        target > renderedMs + kAudioLatencyMs * 3) {
-      // A new tune, or the two clocks have drifted apart: start again at the latency.
+    if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kAudioLatencyMs * 4) {
+      // A new tune, or the clocks have drifted so far apart that the change would fall
+      // in what is already rendered (or much too late): start again at the latency.
       offset_ = renderedMs + kAudioLatencyMs - programMs;
       anchored_ = true;
       target = programMs + offset_;
