@@ -25,7 +25,8 @@ class Program : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("viva_program_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy_file(fs::path(VIVA_SOURCE_DIR) / "data" / "egac16.bin", dir_ / "egac16.bin");
+    for (const char* f : {"egac16.bin", "trip.chr", "goth.chr"})
+      fs::copy_file(fs::path(VIVA_SOURCE_DIR) / "data" / f, dir_ / f);
     ResetGameState();
     ResetRecordsForTests();
     UnloadDriverForTests();

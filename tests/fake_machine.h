@@ -3,6 +3,7 @@
 // throws instead of hanging the test.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <ostream>
 #include <string>
@@ -184,5 +185,43 @@ constexpr uint16_t kSetColor = 5, kMoveTo = 6, kLineTo = 7, kPolygon = 9, kFrame
 
 inline DriverRecord PointerHideCmd() { return Cmd(kPointer, {1}); }
 inline DriverRecord PointerShowCmd(int x, int y) { return Cmd(kPointer, {0, x, y}); }
+
+}  // namespace viva::testing
+
+namespace viva::testing {
+
+// The stroked-text calls of a stretch of code, from the trace, without their times:
+// "SetColor 4", "MoveTo 35 286", "OutText \"S\"".
+class TextTrace {
+ public:
+  TextTrace() : f_(std::tmpfile()) { platform::SetTraceSink(f_); }
+  ~TextTrace() {
+    platform::SetTraceSink(nullptr);
+    std::fclose(f_);
+  }
+  TextTrace(const TextTrace&) = delete;
+  TextTrace& operator=(const TextTrace&) = delete;
+
+  std::vector<std::string> Lines() {
+    std::fflush(f_);
+    std::rewind(f_);
+    std::vector<std::string> out;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, f_)) {
+      std::string line(buf);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      const size_t sp = line.find(' ');
+      line = sp == std::string::npos ? line : line.substr(sp + 1);
+      for (const char* kind : {"SetColor ", "MoveTo ", "OutText "}) {
+        if (line.rfind(kind, 0) == 0) out.push_back(line);
+      }
+    }
+    std::fseek(f_, 0, SEEK_END);
+    return out;
+  }
+
+ private:
+  std::FILE* f_;
+};
 
 }  // namespace viva::testing

@@ -20,10 +20,11 @@ class Screen : public gametest::GameTest {
     GameTest::SetUp();
     dir_ = fs::temp_directory_path() / ("viva_screen_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
+    fs::copy_file(fs::path(VIVA_SOURCE_DIR) / "data" / "trip.chr", dir_ / "trip.chr",
+                  fs::copy_options::overwrite_existing);
     platform::SetCurrentDir(dir_.string());
   }
   void TearDown() override {
-    platform::SetCurrentDir(".");
     std::error_code ec;
     fs::remove_all(dir_, ec);
     GameTest::TearDown();

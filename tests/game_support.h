@@ -14,6 +14,7 @@
 #include "driver/driver.h"
 #include "game/state.h"
 #include "platform/cp866.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/records.h"
@@ -51,7 +52,13 @@ class GameTest : public ::testing::Test {
     UnloadDriverForTests();
     SetDriverRecorder(&records_);
     SoundOn = true;
-    TextFont = bgi::kTripFont;
+    // The stroked fonts come from the game's data folder; text is drawn in the normal
+    // style, as during play.
+    platform::SetCurrentDir(VIVA_SOURCE_DIR "/data");
+    bgi::ResetForTests();
+    bgi::InitGraph(4, 1, "");
+    TextFont = static_cast<uint8_t>(bgi::InstallUserFont("trip"));
+    NormalTextStyle();
     PointerEnabled = false;
     LastKey = 0;
     MouseButtons = 0;
@@ -62,6 +69,7 @@ class GameTest : public ::testing::Test {
     trace_ = nullptr;
     SetDriverRecorder(nullptr);
     platform::SetBackend(nullptr);
+    platform::SetCurrentDir(".");
   }
 
   // A fresh machine with the script queued; the mouse is reset as at start-up.

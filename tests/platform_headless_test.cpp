@@ -291,7 +291,8 @@ TEST(HeadlessTiming, TraceOfMachineEvents) {
             "0 Int33 0 0 0 0\n"
             "1 Key 0 72\n"
             "1 Mouse 0 5 6\n"
-            "1 Mouse 1 5 6\n"
+            // the move is seen by a mouse read first; the press comes at the next poll
+            "2 Mouse 1 5 6\n"
             // the polls after the script's end move the clock on by 1 ms each
             "9 ToneOn 440\n"
             "19 ToneOff\n");

@@ -6,6 +6,7 @@
 #include "fake_machine.h"
 #include "platform/random.h"
 #include "screen/dissolve.h"
+#include "screens_support.h"
 
 namespace viva {
 namespace {
@@ -92,6 +93,28 @@ TEST(Dissolve, RisingAndFallingNotes) {
   EXPECT_TRUE(same(down[501], {2505, 40}));
   EXPECT_TRUE(same(down[502], {2515, 20}));
   EXPECT_TRUE(same(down[503], {2520, 0}));
+}
+
+TEST(Dissolve, CopiesTheDrawnPageOntoThePageOnView) {
+  RealScreen screen;
+  ASSERT_TRUE(screen.Started());
+  FakeMachine machine;
+  platform::SetBackend(&machine);
+  auto& v = platform::Video();
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x) v.Row(y)[x] = static_cast<uint8_t>(1 + (x * 7 + y * 3) % 15);
+  TileDissolve(DissolveSound::Falling);
+  platform::SetBackend(nullptr);
+  int wrong = 0;
+  for (int y = 0; y < 360; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      // The strip right of the grid is never copied; rows 350-359 go below the view.
+      const uint8_t want = x < 630 ? v.Row(y)[x] : 0;
+      wrong += v.Row(y + 360)[x] != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(v.Row(715)[3], v.Row(355)[3]);
 }
 
 }  // namespace

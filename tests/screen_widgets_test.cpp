@@ -96,6 +96,32 @@ TEST_F(Widgets, LabelPlacement) {
   }
 }
 
+TEST_F(Widgets, MarkedCharacter) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* label;
+    uint8_t mark;
+    V text;
+  } cases[] = {
+      {"Sound", 1, {"SetColor 0", "MoveTo 35 286", "SetColor 4", "OutText \"S\"",
+                    "SetColor 0", "OutText \"ound\""}},
+      {"Sound", 3, {"SetColor 0", "MoveTo 35 286", "OutText \"So\"", "SetColor 4",
+                    "OutText \"u\"", "SetColor 0", "OutText \"nd\""}},
+      {"Sound", 4, {"SetColor 0", "MoveTo 35 286", "OutText \"Sou\"", "SetColor 4",
+                    "OutText \"n\"", "SetColor 0", "OutText \"d\""}},
+      // No mark, or the last character: the whole label in the label colour.
+      {"Sound", 0, {"SetColor 0", "MoveTo 35 286", "OutText \"Sound\""}},
+      {"Sound", 5, {"SetColor 0", "MoveTo 35 286", "OutText \"Sound\""}},
+      {"Sound", 9, {"SetColor 0", "MoveTo 35 286", "OutText \"Sound\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mark));
+    TextTrace trace;
+    DrawButton(15, 290, 80, 20, 7, 0, 1, String255(c.label), c.mark);
+    EXPECT_EQ(trace.Lines(), c.text);
+  }
+}
+
 TEST_F(Widgets, TileCommandForCommand) {
   PointerEnabled = false;
   DrawTile(40, 60, 14, 0, ' ');

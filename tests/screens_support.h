@@ -18,7 +18,8 @@
 namespace viva::testing {
 
 // The driver started on the data folder's egac16.bin, the text layer with TRIP as the
-// normal style, the surface cleared.
+// normal style, the surface cleared. The data folder stays the current one, as the
+// fonts are read on first use.
 class RealScreen {
  public:
   RealScreen() : oldDir_(platform::CurrentDir()) {
@@ -28,7 +29,6 @@ class RealScreen {
     bgi::InitGraph(4, 1, "");
     TextFont = static_cast<uint8_t>(bgi::InstallUserFont("trip"));
     NormalTextStyle();
-    platform::SetCurrentDir(oldDir_);
   }
   ~RealScreen() {
     UnloadDriverForTests();

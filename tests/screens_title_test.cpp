@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_machine.h"
+#include "platform/files.h"
 #include "screen/input.h"
 #include "screen/widgets.h"
 #include "screens/title.h"
@@ -26,6 +27,8 @@ TEST(Title, PyramidTileFaces) {
 
 TEST(Title, ComposedOutOfSightThenDissolvedAndAKeyTypedMeanwhileEndsIt) {
   Bench b;
+  const std::string oldDir = platform::CurrentDir();
+  platform::SetCurrentDir(VIVA_SOURCE_DIR "/data");  // the fonts
   MousePresent = true;
   MouseButtons = 0;
   SoundOn = false;
@@ -54,6 +57,7 @@ TEST(Title, ComposedOutOfSightThenDissolvedAndAKeyTypedMeanwhileEndsIt) {
   EXPECT_EQ(b.machine.now, 2520u);
   EXPECT_TRUE(b.machine.keys.empty());
   EXPECT_FALSE(SoundOn);
+  platform::SetCurrentDir(oldDir);
 }
 
 }  // namespace

@@ -37,8 +37,6 @@
 #define STBI_ONLY_PNM
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace {
@@ -59,10 +57,13 @@ OUTPUT  NAME.pic: a hidden picture, 305 x 290 pixels (44,225 bytes);
 
 The image is cropped to fill the picture without distortion: the crop has the shape the
 picture has on a 4:3 screen, where an EGA pixel is 1.37 times as tall as it is wide.
-It is then resized in linear light (Lanczos-3, which averages over the source pixels
-when shrinking), optionally adjusted, and reduced to the 16 EGA colours by serpentine
-error diffusion, choosing for each pixel the palette colour nearest in CIELAB.
-The result depends only on the input and the options: the same bytes every time.
+It is then resized in linear light (Lanczos-3, widened to average over the source
+pixels when shrinking), optionally adjusted, and reduced to the 16 EGA colours by
+serpentine error diffusion (rows alternately left to right and right to left): each
+pixel takes the palette colour nearest in CIELAB, and what it misses by is passed on to
+its neighbours, carried in CIELAB by default. A colour of the palette stays exactly
+that colour. The result depends only on the input and the options: the same bytes
+every time, on any machine.
 
 options:
   --size WxH          picture size (default from OUTPUT's extension)
@@ -160,6 +161,11 @@ struct Image {
 
 bool LoadImage(const std::string& path, Image& out, std::string& error) {
   int w = 0, h = 0, n = 0;
+  // Sources are photographs of a few megapixels; refuse what would not fit in memory.
+  if (stbi_info(path.c_str(), &w, &h, &n) && static_cast<int64_t>(w) * h > 64 * 1000 * 1000) {
+    error = "larger than 64 megapixels (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+    return false;
+  }
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
   if (!data) {
     error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
@@ -184,11 +190,13 @@ double Lanczos3(double x) {
   return 3.0 * DetSin(px) * DetSin(px / 3.0) / (px * px);
 }
 
-// Weights taking source samples (clamped to 0..srcLen-1) to dstLen outputs that cover
-// the source interval [start, start + len).
+// Weights taking source samples to dstLen outputs that cover the source interval
+// [start, start + len); samples past the edges repeat the edge pixel. Output o takes
+// samples index[begin[o]] .. index[begin[o + 1] - 1].
 struct Taps {
-  std::vector<int> first;
-  std::vector<std::vector<double>> w;
+  std::vector<size_t> begin;
+  std::vector<int> index;
+  std::vector<double> weight;
 };
 
 Taps MakeTaps(int srcLen, double start, double len, int dstLen) {
@@ -197,44 +205,48 @@ Taps MakeTaps(int srcLen, double start, double len, int dstLen) {
   const double stretch = std::max(scale, 1.0);
   const double support = 3.0 * stretch;
   for (int o = 0; o < dstLen; ++o) {
+    t.begin.push_back(t.index.size());
     const double centre = start + (o + 0.5) * scale;  // in source coordinates
     const int lo = static_cast<int>(std::floor(centre - support));
     const int hi = static_cast<int>(std::ceil(centre + support));
-    std::vector<double> w;
     double sum = 0.0;
+    const size_t first = t.weight.size();
     for (int i = lo; i <= hi; ++i) {
       const double v = Lanczos3((i + 0.5 - centre) / stretch);
-      w.push_back(v);
+      if (v == 0.0) continue;
+      t.index.push_back(std::clamp(i, 0, srcLen - 1));
+      t.weight.push_back(v);
       sum += v;
     }
-    for (double& v : w) v /= sum;
-    t.first.push_back(lo);
-    t.w.push_back(std::move(w));
+    for (size_t k = first; k < t.weight.size(); ++k) t.weight[k] /= sum;
   }
-  (void)srcLen;
+  t.begin.push_back(t.index.size());
   return t;
 }
 
 Image Resample(const Image& src, double cx0, double cy0, double cw, double ch, int W, int H) {
   const Taps tx = MakeTaps(src.w, cx0, cw, W);
   const Taps ty = MakeTaps(src.h, cy0, ch, H);
-  // Rows first: every source row that any output row needs, at the output width.
+  // Rows first, for the source rows the columns will need, at the output width.
+  const int rowLo = *std::min_element(ty.index.begin(), ty.index.end());
+  const int rowHi = *std::max_element(ty.index.begin(), ty.index.end());
   Image mid;
   mid.w = W;
   mid.h = src.h;
   mid.px.assign(static_cast<size_t>(W) * src.h, Rgb{});
-  for (int y = 0; y < src.h; ++y) {
+  for (int y = rowLo; y <= rowHi; ++y) {
+    const Rgb* row = &src.px[static_cast<size_t>(y) * src.w];
+    Rgb* outRow = &mid.px[static_cast<size_t>(y) * W];
     for (int x = 0; x < W; ++x) {
       Rgb acc;
-      for (size_t k = 0; k < tx.w[x].size(); ++k) {
-        const int sx = std::clamp(tx.first[x] + static_cast<int>(k), 0, src.w - 1);
-        const Rgb& p = src.at(sx, y);
-        const double w = tx.w[x][k];
+      for (size_t k = tx.begin[x]; k < tx.begin[x + 1]; ++k) {
+        const Rgb& p = row[tx.index[k]];
+        const double w = tx.weight[k];
         acc.r += w * p.r;
         acc.g += w * p.g;
         acc.b += w * p.b;
       }
-      mid.at(x, y) = acc;
+      outRow[x] = acc;
     }
   }
   Image out;
@@ -244,18 +256,15 @@ Image Resample(const Image& src, double cx0, double cy0, double cw, double ch, i
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
       Rgb acc;
-      for (size_t k = 0; k < ty.w[y].size(); ++k) {
-        const int sy = std::clamp(ty.first[y] + static_cast<int>(k), 0, src.h - 1);
-        const Rgb& p = mid.at(x, sy);
-        const double w = ty.w[y][k];
+      for (size_t k = ty.begin[y]; k < ty.begin[y + 1]; ++k) {
+        const Rgb& p = mid.px[static_cast<size_t>(ty.index[k]) * W + x];
+        const double w = ty.weight[k];
         acc.r += w * p.r;
         acc.g += w * p.g;
         acc.b += w * p.b;
       }
-      acc.r = std::clamp(acc.r, 0.0, 1.0);
-      acc.g = std::clamp(acc.g, 0.0, 1.0);
-      acc.b = std::clamp(acc.b, 0.0, 1.0);
-      out.at(x, y) = acc;
+      out.at(x, y) = {std::clamp(acc.r, 0.0, 1.0), std::clamp(acc.g, 0.0, 1.0),
+                      std::clamp(acc.b, 0.0, 1.0)};
     }
   }
   return out;
@@ -300,11 +309,17 @@ struct WorkSpace {
   enum Kind { kSrgb, kLinear, kLab } kind;
   std::array<Rgb, 16> palette;
 
+  Rgb lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};  // the box around the palette
+
   WorkSpace(Kind k, const Palette& pal) : kind(k) {
-    for (int i = 0; i < 16; ++i)
-      palette[i] = k == kSrgb ? pal.srgb[i]
-                   : k == kLinear ? pal.linear[i]
-                                  : Rgb{pal.lab[i].l / 100, pal.lab[i].a / 100, pal.lab[i].b / 100};
+    for (int i = 0; i < 16; ++i) {
+      const Rgb& c = palette[i] = k == kSrgb   ? pal.srgb[i]
+                                  : k == kLinear ? pal.linear[i]
+                                                 : Rgb{pal.lab[i].l / 100, pal.lab[i].a / 100,
+                                                       pal.lab[i].b / 100};
+      lo = {std::min(lo.r, c.r), std::min(lo.g, c.g), std::min(lo.b, c.b)};
+      hi = {std::max(hi.r, c.r), std::max(hi.g, c.g), std::max(hi.b, c.b)};
+    }
   }
   Rgb FromLinear(const Rgb& c) const {
     if (kind == kSrgb) return {LinearToSrgb(c.r), LinearToSrgb(c.g), LinearToSrgb(c.b)};
@@ -315,9 +330,7 @@ struct WorkSpace {
   // Keeps a pixel with its error inside what the palette can reach, so that error does
   // not pile up where the picture is brighter or more colourful than any EGA colour.
   Rgb Clamp(const Rgb& c) const {
-    if (kind == kLab)
-      return {std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, -1.0, 1.0), std::clamp(c.b, -1.0, 1.0)};
-    return {std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0)};
+    return {std::clamp(c.r, lo.r, hi.r), std::clamp(c.g, lo.g, hi.g), std::clamp(c.b, lo.b, hi.b)};
   }
   Lab ToLab(const Rgb& c) const {
     if (kind == kSrgb) return LinearToLab({SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)});
@@ -425,18 +438,6 @@ std::vector<uint8_t> FramePreview(const std::vector<uint8_t>& idx, int W, int H,
   for (int r = 1; r < std::min(H, 290); ++r)
     for (int c = 0; c < std::min(W, 295); ++c) put(320 + c, 20 + r, idx[static_cast<size_t>(r) * W + c]);
   return f;
-}
-
-// TODO: platform WritePalettePng
-bool WritePreview(const std::string& path, const uint8_t* idx, int w, int h) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-    const uint32_t v = viva::platform::kEgaPalette[idx[i] & 15];
-    rgb[3 * i] = (v >> 16) & 0xFF;
-    rgb[3 * i + 1] = (v >> 8) & 0xFF;
-    rgb[3 * i + 2] = v & 0xFF;
-  }
-  return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
 }
 
 bool ParsePair(const char* s, double& a, double& b) {
@@ -572,12 +573,12 @@ int main(int argc, char** argv) {
   if (std::fclose(f) != 0 || !ok) return Fail(o.output + ": write failed");
 
   if (!o.preview.empty() &&
-      !WritePreview(o.preview, idx.data(), o.w, o.h))
+      !viva::platform::WritePalettePng(o.preview, idx.data(), o.w, o.h))
     return Fail(o.preview + ": cannot write");
   if (!o.frame.empty()) {
     int fw = 0, fh = 0;
     const std::vector<uint8_t> fr = FramePreview(idx, o.w, o.h, helpPicture, fw, fh);
-    if (!WritePreview(o.frame, fr.data(), fw, fh))
+    if (!viva::platform::WritePalettePng(o.frame, fr.data(), fw, fh))
       return Fail(o.frame + ": cannot write");
   }
   return 0;

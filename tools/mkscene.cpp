@@ -55,6 +55,10 @@ std::vector<Rgb> Mandel(int w, int h) {
       const double c1 = cy - (y + 0.5 - h / 2.0) * (height / h);
       double zr = 0, zi = 0, r2 = 0;
       int n = 0;
+      // Inside the main cardioid or the period-2 bulb: in the set, no need to iterate.
+      const double q = (c0 - 0.25) * (c0 - 0.25) + c1 * c1;
+      if (q * (q + (c0 - 0.25)) <= 0.25 * c1 * c1 || (c0 + 1) * (c0 + 1) + c1 * c1 <= 0.0625)
+        n = maxIter;
       for (; n < maxIter; ++n) {
         const double nr = zr * zr - zi * zi + c0;
         zi = 2 * zr * zi + c1;

@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,25 +73,14 @@ mode_t NewFileMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
-// RECORDS in dir, its name matched case-insensitively as DOS would.
-std::optional<std::string> FindRecordsFile(const std::string& dir) {
-  if (dir == platform::CurrentDir()) return platform::ResolveName(kFileName);
+// The DOS name of RECORDS: plain in the run folder, with its whole path when the
+// table is kept elsewhere.
+std::string RecordsName() {
+  const std::string& dir = platform::RecordsDir();
+  if (dir == platform::CurrentDir()) return kFileName;
   std::error_code ec;
-  std::optional<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != std::strlen(kFileName)) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      same = std::toupper(static_cast<unsigned char>(name[i])) == kFileName[i];
-    }
-    // The exact spelling wins over other cases; otherwise the first in name order.
-    if (same && (name == kFileName || !found || entry.path().string() < *found)) {
-      found = entry.path().string();
-      if (name == kFileName) break;
-    }
-  }
-  return found;
+  const std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+  return ((ec ? std::filesystem::path(dir) : abs) / kFileName).string();
 }
 
 void SyncDir(const std::string& dir) {
@@ -128,21 +115,19 @@ void LoadRecords() {
   }
   loaded = true;
   RecordCount = 0;
-  const auto path = FindRecordsFile(platform::RecordsDir());
-  if (!path) return;
-  FILE* f = std::fopen(path->c_str(), "rb");
-  if (!f) return;
+  platform::DosFile f;
+  if (!f.TryOpenRead(RecordsName())) return;
   while (RecordCount < kMaxRows) {
     uint8_t rec[kRecordBytes];
+    size_t got = 0;
     // An incomplete last record is ignored, as is everything after a read error.
-    if (std::fread(rec, 1, kRecordBytes, f) != kRecordBytes) break;
+    if (!f.TryRead(rec, kRecordBytes, got)) break;
     ++RecordCount;
     const int len = rec[0] < kNameBytes ? rec[0] : kNameBytes;
     RecordTable[RecordCount].Name.Assign(
         std::string_view(reinterpret_cast<const char*>(rec + 1), static_cast<size_t>(len)));
     RecordTable[RecordCount].Moves = static_cast<int16_t>(rec[11] | (rec[12] << 8));
   }
-  std::fclose(f);
 }
 
 // The new table goes to a temporary file in the same folder, reaches the disk, and only
@@ -150,7 +135,7 @@ void LoadRecords() {
 void SaveRecords() {
   const std::string dir = platform::RecordsDir();
   if (!std::filesystem::is_directory(dir)) platform::MakeDirs(dir);
-  const std::string target = FindRecordsFile(dir).value_or(dir + "/" + kFileName);
+  const std::string target = platform::PathForNewFile(RecordsName());
 
   std::string temp = dir + "/RECORDS.XXXXXX";
   int fd = -1;

@@ -48,6 +48,7 @@ struct HeadlessMachine::Impl {
   size_t next = 0;          // the next event to apply
   int64_t due = 0;          // when it is due
   bool seen = false;        // the program has polled since the last event
+  bool lastWasMouse = false; // the last event applied was a mouse event
   int64_t idleSince = -1;   // first poll of the present run of polls once the script ended
   int64_t clock = 0;
   KeyBuffer keys;
@@ -164,6 +165,8 @@ struct HeadlessMachine::Impl {
     SetClock(due);
     const ScriptEvent ev = script[next++];
     seen = false;
+    lastWasMouse = ev.kind == ScriptEvent::Kind::Move || ev.kind == ScriptEvent::Kind::Down ||
+                   ev.kind == ScriptEvent::Kind::Up;
     due = clock;
     TakeWaits();
     Apply(ev);
@@ -172,9 +175,12 @@ struct HeadlessMachine::Impl {
 
   // One poll of the program's input. blocked: the program waits inside a key read, so
   // nothing can happen before the next event and the clock may go straight to it.
-  void Poll(bool blocked = false) {
+  // mouseRead: the program read the mouse (function 3). A mouse event counts as seen
+  // only by a mouse read, so a press that came in at a keyboard poll is still down when
+  // the program next reads the buttons.
+  void Poll(bool blocked = false, bool mouseRead = false) {
     bool applied = ApplyDue(clock);
-    seen = true;
+    if (mouseRead || !lastWasMouse) seen = true;
     if (applied) {
       idleSince = -1;
       return;
@@ -220,7 +226,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
 }
 
 void HeadlessMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
-  if (ax == 3) impl_->Poll();
+  if (ax == 3) impl_->Poll(false, true);
   impl_->mouse.Interrupt(ax, bx, cx, dx);
 }
 

@@ -1,0 +1,42 @@
+#include "control/launch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "control/command_line.h"
+#include "platform/data_location.h"
+#include "platform/files.h"
+
+namespace viva {
+
+std::optional<int> HandleInfoArguments(const std::vector<std::string>& args,
+                                       const std::string& program) {
+  switch (InfoArgument(args)) {
+    case InfoRequest::Help: std::fputs(UsageText(program).c_str(), stdout); return 0;
+    case InfoRequest::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case InfoRequest::None: break;
+  }
+  return std::nullopt;
+}
+
+bool ChooseFolders(const std::string* explicitDir, std::string& error) {
+  std::string run;
+  if (explicitDir) {
+    run = *explicitDir;
+  } else {
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    const std::string cwd = ec ? std::string(".") : here.string();
+    auto found = platform::FindDataDir(cwd, std::getenv("VIVA_DATA"), VIVA_INSTALLED_DATA, error);
+    if (!found) return false;
+    run = *found;
+  }
+  platform::SetCurrentDir(run);
+  platform::SetRecordsDir(platform::RecordsDirFor(run, VIVA_INSTALLED_DATA,
+                                                  std::getenv("XDG_DATA_HOME"),
+                                                  std::getenv("HOME")));
+  return true;
+}
+
+}  // namespace viva
