@@ -107,7 +107,9 @@ void InputGate::BeginDelay(unsigned ms) {
 }
 
 bool InputGate::Step(int64_t elapsedMs) {
-  return LetThrough(delayStart_ + std::clamp<int64_t>(elapsedMs, 0, delayMs_), true);
+  // Only keys: a mouse state must wait for a read, or a key after it could change
+  // things before the program has seen it.
+  return LetThrough(delayStart_ + std::clamp<int64_t>(elapsedMs, 0, delayMs_), false);
 }
 
 void InputGate::EndDelay() { clock_ = delayStart_ + delayMs_; }

@@ -2,10 +2,10 @@
 // session plays back the same on viva-headless:
 //   - one input (a key, a move, a press or a release) takes effect per poll of the
 //     program, and only once the program has polled since the previous one;
-//   - the mouse's inputs take effect at reads of the mouse (or in a delay, before one),
-//     so every state of the mouse is seen by a read, however quick the click; a key
-//     may go ahead of them at a poll of the keyboard;
-//   - during a delay at most one input takes effect; the rest wait for the next poll;
+//   - the mouse's inputs take effect at reads of the mouse, so every state of the mouse
+//     is seen by a read, however quick the click; keys may go ahead of them at a poll
+//     of the keyboard (a key read that waits does not read the mouse);
+//   - during a delay at most one key takes effect; the rest wait for the next poll;
 //   - a replay clock counts as viva-headless counts: a delay its length, a poll that
 //     lets nothing through 1 ms.
 // Stamped on that clock, the inputs that take effect are due in the replay exactly at

@@ -452,6 +452,14 @@ struct SdlMachine::Impl {
     Present();
   }
 
+  // The program is ending: a replay ends here too, however the end came (a quit seen
+  // only by the layers above, the game's own Exit, a runtime error).
+  void EndRecording() {
+    if (closeNoted) return;
+    closeNoted = true;
+    input.HostClose();
+  }
+
   void NoteQuit() {
     if (!closeNoted && QuitPending()) {
       closeNoted = true;
@@ -654,6 +662,7 @@ SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>
 }
 
 SdlMachine::~SdlMachine() {
+  impl_->EndRecording();
   impl_->speaker.Close();
   impl_->CloseWindow();
   if (impl_->recordFile) std::fclose(impl_->recordFile);
@@ -662,6 +671,7 @@ SdlMachine::~SdlMachine() {
 
 bool SdlMachine::KeyWaiting() {
   impl_->Poll(false);
+  impl_->NoteQuit();
   return !impl_->input.Keys().Empty();
 }
 
@@ -670,7 +680,10 @@ uint8_t SdlMachine::ReadKeyByte() {
   while (m.input.Keys().Empty()) {
     // The end was asked for: the caller's next call ends the program; an extended-key
     // prefix makes it read once more at most.
-    if (QuitPending()) return 0;
+    if (QuitPending()) {
+      m.NoteQuit();
+      return 0;
+    }
     m.Pump();
     if (m.input.Poll(false)) continue;
     m.Present();
@@ -685,6 +698,7 @@ void SdlMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16
   Impl& m = *impl_;
   if (ax == 3) m.Poll(true);
   m.input.Mouse().Interrupt(ax, bx, cx, dx);
+  m.NoteQuit();
 }
 
 void SdlMachine::ToneOn(unsigned hz) { impl_->speaker.Change(impl_->ProgramMs(), hz); }
@@ -724,6 +738,7 @@ void SdlMachine::Delay(unsigned ms) {
     }
   }
   m.input.EndDelay();
+  m.NoteQuit();
   m.delayReturned = Clock::now();
 }
 
@@ -754,12 +769,14 @@ void SdlMachine::DrawFrameNow() {
 }
 
 void SdlMachine::TextMode() {
+  impl_->EndRecording();
   Video().graphics = false;
   impl_->CloseWindow();
 }
 
 void SdlMachine::ShowError(const std::string& message) {
   // A runtime error ends the program: the window goes first, then the message.
+  impl_->EndRecording();
   Video().graphics = false;
   impl_->CloseWindow();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
