@@ -80,7 +80,8 @@ TEST_F(Golden, HelpPictureInItsFrame) {
 
 TEST_F(Golden, NameEntry) {
   DrvSetOrigin(0);
-  for (uint8_t c : Cp("Иван_42").view()) machine_.Type({c});
+  const String255 typed = Cp("Иван_42");  // held: a loop over a temporary's view dangles
+  for (uint8_t c : typed.view()) machine_.Type({c});
   machine_.Type({8, 'x', 13});
   EnterName();
   EXPECT_EQ(NameEntry.str(), Cp("Иван_4x   ").str());
