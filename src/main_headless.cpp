@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "control/launch.h"
 #include "control/program.h"
 #include "control/state_dump.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
     std::cerr << "viva-headless: " << error << "\n" << kHeadlessUsage;
     return 2;
   }
+  if (auto code = viva::HandleInfoArguments(cmd.gameArgs, "viva")) return *code;
+  if (!viva::ChooseFolders(cmd.dataGiven ? &cmd.dataDir : nullptr, error)) {
+    std::cerr << "viva-headless: " << error << "\n";
+    return 2;
+  }
+  cmd.dataDir = CurrentDir();
   InstallQuitSignals();
   return RunHeadless(
       std::move(cmd),

@@ -33,7 +33,7 @@ void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   v[at + 1] = static_cast<uint8_t>(x >> 8);
 }
 
-class FontFile : public ::testing::Test {
+class BgiFontFile : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = platform::CurrentDir();
@@ -74,7 +74,7 @@ class FontFile : public ::testing::Test {
   std::string saved_;
 };
 
-TEST_F(FontFile, MissingFileIsError2) {
+TEST_F(BgiFontFile, MissingFileIsError2) {
   std::string report;
   EXPECT_EQ(Select(bgi::kTripFont, &report), 2);
   EXPECT_NE(report.find("Runtime error 2"), std::string::npos) << report;
@@ -85,13 +85,13 @@ TEST_F(FontFile, MissingFileIsError2) {
   EXPECT_NE(report.find("mine.chr"), std::string::npos) << report;
 }
 
-TEST_F(FontFile, NameMatchedWhateverItsCase) {
+TEST_F(BgiFontFile, NameMatchedWhateverItsCase) {
   Write("GOTH.CHR", GameFont("goth.chr"));
   EXPECT_EQ(Select(bgi::kGothFont), 0);
   EXPECT_GT(CountInk(), 0);
 }
 
-TEST_F(FontFile, LoadedOnFirstUseOnly) {
+TEST_F(BgiFontFile, LoadedOnFirstUseOnly) {
   bgi::InitGraph(4, 1, "");
   EXPECT_EQ(bgi::InstallUserFont("trip"), bgi::kTripFont);  // no file yet: fine
   Write("trip.chr", GameFont("trip.chr"));
@@ -100,7 +100,7 @@ TEST_F(FontFile, LoadedOnFirstUseOnly) {
   EXPECT_EQ(Select(bgi::kTripFont), 0);  // read once, kept
 }
 
-TEST_F(FontFile, DamagedFilesAreError11) {
+TEST_F(BgiFontFile, DamagedFilesAreError11) {
   const std::vector<uint8_t> good = GameFont("trip.chr");
   ASSERT_GT(good.size(), bgi::kChrHeaderSize + 256 * bgi::kChrGlyphEntrySize);
   const size_t table = bgi::kChrHeaderSize;
@@ -142,7 +142,7 @@ TEST_F(FontFile, DamagedFilesAreError11) {
 }
 
 // Every shorter file is refused, and random damage is either refused or harmless.
-TEST_F(FontFile, EveryTruncationAndRandomDamage) {
+TEST_F(BgiFontFile, EveryTruncationAndRandomDamage) {
   for (const char* name : {"trip.chr", "goth.chr"}) {
     const std::vector<uint8_t> good = GameFont(name);
     bgi::FontData f;
@@ -169,7 +169,7 @@ TEST_F(FontFile, EveryTruncationAndRandomDamage) {
   }
 }
 
-TEST(FontFormat, EncodeThenParseGivesTheSameFont) {
+TEST(BgiFontFormat, EncodeThenParseGivesTheSameFont) {
   bgi::FontData f;
   f.xMul = 2;
   f.xDiv = 5;

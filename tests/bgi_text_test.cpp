@@ -15,7 +15,7 @@ namespace {
 
 using namespace bgitest;  // NOLINT: the test helpers
 
-class Text : public TextTest {};
+class BgiText : public TextTest {};
 
 Box Drawn(int x, int y, const std::string& text) {
   platform::Video().Clear();
@@ -26,7 +26,7 @@ Box Drawn(int x, int y, const std::string& text) {
 // Text drawn at (x, y) in the normal style: capitals from row y + 10 down to y + 18
 // (the baseline is the row under them, y + 19), descenders to y + 21, small letters
 // from y + 13; about 8 pixels a letter.
-TEST_F(Text, NormalStyleBoxes) {
+TEST_F(BgiText, NormalStyleBoxes) {
   NormalStyle();
   struct Case {
     const char* text;
@@ -56,7 +56,7 @@ TEST_F(Text, NormalStyleBoxes) {
 
 // Every glyph of the normal style stays in the rows the layout leaves for text: a label
 // at y - 4 in a tile's face, the status text at 318 in the bar 326 to 339.
-TEST_F(Text, EveryGlyphStaysInTheTextRows) {
+TEST_F(BgiText, EveryGlyphStaysInTheTextRows) {
   NormalStyle();
   std::vector<int> codes;
   for (int c = 0x21; c <= 0x7E; ++c) codes.push_back(c);
@@ -79,7 +79,7 @@ TEST_F(Text, EveryGlyphStaysInTheTextRows) {
 
 // The big letter (TRIP 6 at (456, 10), drawn four times one pixel apart) stays in the
 // picture frame's inside and above the word stack's top row (y 116).
-TEST_F(Text, BigLetterFitsAboveTheWordStack) {
+TEST_F(BgiText, BigLetterFitsAboveTheWordStack) {
   for (int c = 0x80; c <= 0x9F; ++c) {
     platform::Video().Clear();
     bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 6);
@@ -97,7 +97,7 @@ TEST_F(Text, BigLetterFitsAboveTheWordStack) {
   }
 }
 
-TEST_F(Text, TitleTextsInTheirPlaces) {
+TEST_F(BgiText, TitleTextsInTheirPlaces) {
   struct Case {
     int size, x, y;
     const char* text;
@@ -121,7 +121,7 @@ TEST_F(Text, TitleTextsInTheirPlaces) {
   EXPECT_NEAR((title.left + title.right) / 2.0, 315, 6);
 }
 
-TEST_F(Text, OutTextMovesOnAndOutTextXYDoesNot) {
+TEST_F(BgiText, OutTextMovesOnAndOutTextXYDoesNot) {
   NormalStyle();
   bgi::MoveTo(40, 60);
   bgi::OutText("Sound");
@@ -147,7 +147,7 @@ TEST_F(Text, OutTextMovesOnAndOutTextXYDoesNot) {
   EXPECT_EQ(CountInk(), 0);
 }
 
-TEST_F(Text, ClippedToTheScreen) {
+TEST_F(BgiText, ClippedToTheScreen) {
   NormalStyle();
   struct Case {
     int x, y;
@@ -193,14 +193,14 @@ TEST_F(Text, ClippedToTheScreen) {
   EXPECT_LE(InkBox().bottom, 349);
 }
 
-TEST_F(Text, TextAtTheLowestRowsShowsItsTop) {
+TEST_F(BgiText, TextAtTheLowestRowsShowsItsTop) {
   NormalStyle();
   const Box b = Drawn(100, 335, C("Н"));
   EXPECT_EQ(b.top, 345);
   EXPECT_EQ(b.bottom, 349);
 }
 
-TEST_F(Text, UserSizeAfterStyleReplacesTheSize) {
+TEST_F(BgiText, UserSizeAfterStyleReplacesTheSize) {
   auto box = [&](auto setStyle) {
     setStyle();
     return Drawn(100, 100, C("Н"));
@@ -237,7 +237,7 @@ TEST_F(Text, UserSizeAfterStyleReplacesTheSize) {
   EXPECT_EQ(bgi::TextWidth(C("Н")), 19);
 }
 
-TEST_F(Text, ColourIsItsOwn) {
+TEST_F(BgiText, ColourIsItsOwn) {
   NormalStyle();
   bgi::SetColor(14);
   EXPECT_EQ(bgi::GetColor(), 14);
@@ -254,7 +254,7 @@ TEST_F(Text, ColourIsItsOwn) {
   EXPECT_EQ(bgi::GetColor(), 12);
 }
 
-TEST_F(Text, FontNumbers) {
+TEST_F(BgiText, FontNumbers) {
   EXPECT_EQ(bgi::InstallUserFont("trip"), bgi::kTripFont);
   EXPECT_EQ(bgi::InstallUserFont("TRIP"), bgi::kTripFont);
   EXPECT_EQ(bgi::InstallUserFont("Trip.CHR"), bgi::kTripFont);
@@ -265,7 +265,7 @@ TEST_F(Text, FontNumbers) {
   EXPECT_EQ(bgi::InstallUserFont("other"), a + 1);
 }
 
-TEST_F(Text, CodesWithoutGlyphAdvanceLikeTheSpace) {
+TEST_F(BgiText, CodesWithoutGlyphAdvanceLikeTheSpace) {
   NormalStyle();
   for (int c : {0x00, 0x0D, 0x7F, 0xB3, 0xC4, 0xDB, 0xF2, 0xFF}) {
     const std::string s(1, static_cast<char>(c));
@@ -278,7 +278,7 @@ TEST_F(Text, CodesWithoutGlyphAdvanceLikeTheSpace) {
   }
 }
 
-TEST_F(Text, EveryCharacterTheGameDrawsHasAGlyph) {
+TEST_F(BgiText, EveryCharacterTheGameDrawsHasAGlyph) {
   for (const char* name : {"trip.chr", "goth.chr"}) {
     const std::vector<uint8_t> bytes = platform::ReadWholeFile(name);
     bgi::FontData f;
@@ -299,7 +299,7 @@ TEST_F(Text, EveryCharacterTheGameDrawsHasAGlyph) {
   }
 }
 
-TEST_F(Text, TraceOfEveryCall) {
+TEST_F(BgiText, TraceOfEveryCall) {
   std::FILE* sink = std::tmpfile();
   ASSERT_NE(sink, nullptr);
   platform::SetTraceSink(sink);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,29 @@ TEST(PictureFiles, TwelveToTwentyValidNamesOfExactSize) {
   }
 }
 
-TEST(PictureFiles, HelpPictureHasExactSize) {
+// The help picture: 300 x 290 at 4 bits a pixel; the player sees its rows 1..289 and
+// columns 0..294 on the frame's light blue, so everything drawn stays in there.
+TEST(PictureFiles, HelpPictureDrawsOnlyWhereItIsShown) {
   const fs::path help = kData / "help.pct";
   ASSERT_TRUE(fs::exists(help));
-  EXPECT_EQ(fs::file_size(help), 43500u);  // 300 x 290, 4 bits a pixel
+  ASSERT_EQ(fs::file_size(help), 43500u);
+  std::ifstream f(help, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 43500u);
+  auto pixel = [&](int x, int y) {
+    const size_t k = static_cast<size_t>(y) * 300 + x;
+    return (k & 1) ? bytes[k / 2] & 0x0F : bytes[k / 2] >> 4;
+  };
+  int drawn = 0;
+  for (int y = 0; y < 290; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const int c = pixel(x, y);
+      if (c == 9) continue;
+      ++drawn;
+      ASSERT_TRUE(y >= 1 && x <= 294) << "x " << x << " y " << y;
+    }
+  }
+  EXPECT_GT(drawn, 3000);  // there is text on it
 }
 
 // Every picture found by the game's own search, in the order it reports them.

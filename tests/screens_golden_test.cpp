@@ -80,7 +80,7 @@ TEST_F(Golden, HelpPictureInItsFrame) {
 
 TEST_F(Golden, NameEntry) {
   DrvSetOrigin(0);
-  const String255 typed = Cp("Иван_42");  // held: a loop over a temporary's view dangles
+  const String255 typed = Cp("Иван_42");
   for (uint8_t c : typed.view()) machine_.Type({c});
   machine_.Type({8, 'x', 13});
   EnterName();

@@ -57,10 +57,13 @@ OUTPUT  NAME.pic: a hidden picture, 305 x 290 pixels (44,225 bytes);
 
 The image is cropped to fill the picture without distortion: the crop has the shape the
 picture has on a 4:3 screen, where an EGA pixel is 1.37 times as tall as it is wide.
-It is then resized in linear light (Lanczos-3, which averages over the source pixels
-when shrinking), optionally adjusted, and reduced to the 16 EGA colours by serpentine
-error diffusion, choosing for each pixel the palette colour nearest in CIELAB.
-The result depends only on the input and the options: the same bytes every time.
+It is then resized in linear light (Lanczos-3, widened to average over the source
+pixels when shrinking), optionally adjusted, and reduced to the 16 EGA colours by
+serpentine error diffusion (rows alternately left to right and right to left): each
+pixel takes the palette colour nearest in CIELAB, and what it misses by is passed on to
+its neighbours, carried in CIELAB by default. A colour of the palette stays exactly
+that colour. The result depends only on the input and the options: the same bytes
+every time, on any machine.
 
 options:
   --size WxH          picture size (default from OUTPUT's extension)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The committed pictures are exactly what their tools make of the committed sources.
+# The committed pictures and help picture are exactly what their tools make of the
+# committed sources (and of the committed driver file and font, for the help).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$2
@@ -12,4 +13,6 @@ for f in "$out"/*.pic; do
   n=$((n + 1))
 done
 [ "$n" -eq "$(ls "$src"/data/*.pic | wc -l)" ] || { echo "data/ holds pictures not in the list"; exit 1; }
-echo "$n pictures rebuilt identically"
+VIVA_BUILD=$build HELP_OUT=$out/help.pct PREVIEWS= bash "$src/tools/assets/50-help.sh" >/dev/null
+cmp "$out/help.pct" "$src/data/help.pct"
+echo "$n pictures and the help picture rebuilt identically"

@@ -85,6 +85,7 @@ class HeadlessMachine : public Backend {
 //               [--max-ms N] [-- game arguments...]
 struct HeadlessCommandLine {
   std::string dataDir = ".";
+  bool dataGiven = false;    // --data was given; else the game's own search applies
   std::string scriptPath, tracePath;
   HeadlessOptions options;
   std::vector<std::string> gameArgs;

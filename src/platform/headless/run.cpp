@@ -56,6 +56,7 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessCommandLine& out, std::str
     std::string v;
     if (a == "--data") {
       if (!value(out.dataDir)) return false;
+      out.dataGiven = true;
     } else if (a == "--script") {
       if (!value(out.scriptPath)) return false;
     } else if (a == "--trace") {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and plays the installed game from another folder:
+# it must find its installed data, and keep RECORDS in the user's data folder.
+set -euo pipefail
+build=$1
+src=$2
+for f in egac16.bin trip.chr goth.chr rus_word.bin rus_tabl.bin help.pct; do
+  if [ ! -f "$src/data/$f" ]; then echo "SKIP: data/$f is not built yet"; exit 0; fi
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+# The installed data folder is compiled in: configure a build of our own for the prefix.
+cmake -S "$src" -B "$tmp/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DVIVA_WITH_SDL=OFF \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$tmp/build" -j "$(nproc)" --target viva-headless >/dev/null
+cmake --install "$tmp/build" >/dev/null 2>&1 || {
+  # Installing everything needs every target; install what this test needs by hand.
+  cmake --install "$tmp/build" --component Unspecified >/dev/null 2>&1 || true
+}
+test -x "$prefix/bin/viva-headless"
+test -f "$prefix/share/viva/egac16.bin"
+test -f "$prefix/share/viva/help.pct"
+ls "$prefix"/share/viva/*.pic >/dev/null
+test -f "$prefix/share/applications/viva.desktop"
+test -f "$prefix/share/man/man6/viva.6"
+test -f "$prefix/share/icons/hicolor/256x256/apps/viva.png"
+
+# --help and --version answer without starting anything.
+"$prefix/bin/viva-headless" -- --version | grep -q '^viva '
+"$prefix/bin/viva-headless" -- --help | grep -q 'VIVA_DATA'
+
+# From another folder, with no data of its own: the title, a key, then Alt-E at the board.
+elsewhere=$tmp/elsewhere
+home=$tmp/home
+mkdir -p "$elsewhere" "$home"
+cat > "$tmp/script" <<'S'
+wait 4000
+key Enter
+wait 8000
+key Enter
+wait 3000
+key Alt-E
+S
+(cd "$elsewhere" && env -u VIVA_DATA HOME="$home" XDG_DATA_HOME="$home/data" \
+  "$prefix/bin/viva-headless" --script "$tmp/script" --state "$tmp/state.json" --max-ms 600000)
+grep -q '"Exit": *0' "$tmp/state.json"
+test -f "$home/data/viva/RECORDS"
+test ! -e "$prefix/share/viva/RECORDS"
+test -z "$(ls -A "$elsewhere")"
+
+# A missing data folder is a clear error naming where the game looked (the main build's
+# installed folder does not exist on a machine where the game is not installed).
+installed=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/share/viva
+if [ ! -d "$installed" ]; then
+  empty=$tmp/empty
+  mkdir -p "$empty"
+  if (cd "$empty" && env VIVA_DATA="$empty/none" "$build/viva-headless" 2>"$tmp/err"); then
+    echo "expected a failure without data"; exit 1
+  fi
+  grep -q "$empty/none (VIVA_DATA)" "$tmp/err"
+  grep -q "$installed" "$tmp/err"
+fi
+echo "install: ok"
