@@ -9,7 +9,7 @@ namespace viva::platform {
 
 void InputGate::HostKey(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return;
-  Input in{Input::Kind::Key, bytes};
+  Input in{Input::Kind::Key, bytes, 0, 0, 0};
   pending_.push_back(std::move(in));
 }
 
@@ -21,19 +21,14 @@ void InputGate::HostMouse(int x, int y, uint16_t buttons) {
       pending_.back().x = x;
       pending_.back().y = y;
     } else {
-      Input in{Input::Kind::Move};
-      in.x = x;
-      in.y = y;
-      pending_.push_back(in);
+      pending_.push_back(Input{Input::Kind::Move, {}, x, y, 0});
     }
     hostX_ = x;
     hostY_ = y;
   }
   for (uint16_t bit : {uint16_t{1}, uint16_t{2}, uint16_t{4}}) {
     if ((buttons & bit) == (hostButtons_ & bit)) continue;
-    Input in{(buttons & bit) ? Input::Kind::Down : Input::Kind::Up};
-    in.button = bit;
-    pending_.push_back(in);
+    pending_.push_back(Input{(buttons & bit) ? Input::Kind::Down : Input::Kind::Up, {}, 0, 0, bit});
   }
   hostButtons_ = buttons;
 }
