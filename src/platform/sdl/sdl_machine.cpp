@@ -782,4 +782,9 @@ void SdlMachine::ShowError(const std::string& message) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
 }
 
+void SdlMachine::ShowStartError(const std::string& message) {
+  // Without a display (a terminal-only start) the box fails quietly; stderr has it.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
+}
+
 }  // namespace viva::platform
