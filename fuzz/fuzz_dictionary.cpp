@@ -1,4 +1,6 @@
 // The dictionary pair: the first two bytes give the index file's share of the input.
+// Every length is looked up, and words fetched across each group and past its ends.
+#include <cstdlib>
 #include <cstring>
 
 #include "dictionary/dictionary.h"
@@ -17,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   viva::ResetDictionary();
   try {
     if (viva::LoadDictionary("rus_word", "rus_tabl") != viva::LoadOk) return 0;
-    for (int len = 0; len <= 12; ++len) {
-      int32_t count = viva::SelectLength(static_cast<uint8_t>(len));
+    for (int len : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 128, 255}) {
+      const int32_t count = viva::SelectLength(static_cast<uint8_t>(len));
+      if (count < 0) std::abort();
       for (int32_t n : {-1, 0, 1, 2, count / 2, count - 1, count, count + 1}) viva::FetchWord(n);
     }
   } catch (const viva::platform::ProgramExit&) {

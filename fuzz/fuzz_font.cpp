@@ -15,20 +15,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!started) return 0;
   }
   if (size < 1) return 0;
-  bool goth = data[0] & 1;
+  const bool goth = data[0] & 1;
   const char* name = goth ? "goth" : "trip";
   viva::fuzz::WriteInput(std::string(name) + ".chr", data + 1, size - 1);
   viva::bgi::ResetForTests();
   try {
     viva::bgi::InitGraph(4, 1, "");
-    int font = viva::bgi::InstallUserFont(name);
+    const int font = viva::bgi::InstallUserFont(name);
     std::string all;
     for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
-    for (int sz : {1, 4, 8}) {
-      viva::bgi::SetTextStyle(font, 0, sz);
-      if (sz == 1) viva::bgi::SetUserCharSize(2, 4, 2, 5);
-      viva::bgi::OutTextXY(-20, 300, all);
-      viva::bgi::TextWidth(all);
+    // The sizes the game uses (normal style, the big letter, the title) and the largest,
+    // across and upward, near the edges of the page.
+    for (int sz : {1, 6, 8, 10}) {
+      for (int dir : {0, 1}) {
+        viva::bgi::SetTextStyle(font, dir, sz);
+        if (sz == 1) viva::bgi::SetUserCharSize(2, 4, 2, 5);
+        viva::bgi::OutTextXY(-20, 300, all);
+        viva::bgi::MoveTo(600, 10);
+        viva::bgi::OutText(all);
+        viva::bgi::TextWidth(all);
+      }
     }
   } catch (const viva::platform::ProgramExit&) {
   }

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!started) return 0;
   }
   viva::fuzz::WriteInput("help.pct", data, size);
+  viva::fuzz::ClearInput();
   auto& machine = static_cast<viva::platform::HeadlessMachine&>(viva::platform::Machine());
   machine.PushKey({13});
   try {

@@ -1,4 +1,6 @@
-// A picture file read into the picture buffer and put on the surface.
+// A picture file read into the picture buffer and put out of sight, as a game's hidden
+// picture is; then the same bytes as a picture of any size, anywhere, in every mode,
+// handed over with their true length.
 #include "fuzz_support.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   viva::fuzz::WriteInput("fuzz.pic", data, size);
   try {
+    if (size > 8) {  // (a length of 0 would mean as many bytes as the picture needs)
+      auto word = [&](int i) { return static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8); };
+      viva::DrvMoveTo(word(0), word(1));
+      viva::DrvPutImage(word(2), word(3), static_cast<int16_t>(data[0] % 6), data + 8, size - 8);
+    }
     viva::platform::DosFile f;
     f.OpenRead("fuzz.pic");
     f.ReadExact(viva::PictureBuffer.data(), viva::kPictureBytes);

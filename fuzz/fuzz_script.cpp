@@ -1,12 +1,37 @@
-// The viva-headless script language.
+// The viva-headless script language: parsed, then played on a headless machine by a
+// small loop that reads keys and the mouse and delays, as the game does.
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<viva::platform::ScriptEvent> events;
   std::string error;
-  viva::platform::ParseScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
+  if (!viva::platform::ParseScript(std::string(reinterpret_cast<const char*>(data), size),
+                                   events, error))
+    return 0;
+  viva::platform::HeadlessOptions opt;
+  opt.maxMs = 1000000;
+  viva::platform::HeadlessMachine machine(opt, std::move(events));
+  viva::platform::SetBackend(&machine);
+  viva::platform::ClearQuit();
+  try {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    viva::platform::MouseCall(ax, bx, cx, dx);
+    for (int i = 0; i < 20000; ++i) {
+      if (viva::platform::KeyPressed()) viva::platform::ReadKey();
+      ax = 3;
+      viva::platform::MouseCall(ax, bx, cx, dx);
+      if (i % 7 == 0) viva::platform::Delay(i % 50);
+      if (i % 1000 == 999) viva::platform::ReadKey();
+    }
+  } catch (const viva::platform::ProgramExit&) {
+  } catch (const viva::platform::QuitRequested&) {
+  }
+  viva::platform::SetBackend(nullptr);
+  viva::platform::ClearQuit();
   return 0;
 }

@@ -26,8 +26,11 @@ void Setup() {
   g_machine = std::make_unique<platform::HeadlessMachine>(opt, std::vector<platform::ScriptEvent>{});
   platform::SetBackend(g_machine.get());
   platform::SetCurrentDir(g_dir);
-  // The runtime error report goes to stderr; keep the fuzzer's output readable.
-  if (!std::getenv("VIVA_FUZZ_VERBOSE")) std::freopen("/dev/null", "w", stderr);
+  // The folder goes when the fuzzer ends.
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_dir, ec);
+  });
 }
 
 const std::string& ScratchDir() { return g_dir; }
@@ -42,6 +45,16 @@ void CopyDataFile(const std::string& name) {
   fs::path from = fs::path(src ? src : VIVA_FUZZ_DATA_DIR) / name;
   std::error_code ec;
   fs::copy_file(from, fs::path(g_dir) / name, fs::copy_options::overwrite_existing, ec);
+}
+
+void ClearInput() {
+  // A new machine: an empty keyboard buffer, the buttons up, and no idle time counted
+  // from earlier inputs (the headless machine ends a run that sits waiting too long).
+  auto fresh = std::make_unique<platform::HeadlessMachine>(platform::HeadlessOptions{},
+                                                           std::vector<platform::ScriptEvent>{});
+  platform::SetBackend(fresh.get());
+  g_machine = std::move(fresh);
+  platform::ClearQuit();
 }
 
 }  // namespace viva::fuzz

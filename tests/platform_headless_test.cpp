@@ -193,6 +193,20 @@ TEST(HeadlessTiming, ReadKeyWaitsForTheScript) {
   EXPECT_EQ(ReadKey(), 'k');
 }
 
+TEST(HeadlessTiming, MouseEventsDoNotHoldUpAKeyRead) {
+  // The program waits in a key read (as the name entry does) while the player moves and
+  // clicks; the key after the clicks still comes, and the mouse is where it was left.
+  HeadlessOptions o;
+  o.maxMs = 100000;
+  ScriptedRun r("move 50 60\nclick 100 120\nwait 10\nkey A\nkey B\n", o);
+  EXPECT_EQ(ExitOf([] { EXPECT_EQ(ReadKey(), 'A'); }), -1);
+  EXPECT_LT(NowMs(), 1000u);
+  const Mouse m = ReadMouse();
+  EXPECT_EQ(m.x, 100);
+  EXPECT_EQ(m.buttons, 0);
+  EXPECT_EQ(ReadKey(), 'B');
+}
+
 TEST(HeadlessTiming, IdleEndAfterASecondOfPollingOnly) {
   ScriptedRun r("key A\nwait 200\n");
   EXPECT_EQ(ExitOf([] {

@@ -161,6 +161,11 @@ struct Image {
 
 bool LoadImage(const std::string& path, Image& out, std::string& error) {
   int w = 0, h = 0, n = 0;
+  // Sources are photographs of a few megapixels; refuse what would not fit in memory.
+  if (stbi_info(path.c_str(), &w, &h, &n) && static_cast<int64_t>(w) * h > 64 * 1000 * 1000) {
+    error = "larger than 64 megapixels (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+    return false;
+  }
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
   if (!data) {
     error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";

@@ -178,9 +178,12 @@ struct HeadlessMachine::Impl {
   // mouseRead: the program read the mouse (function 3). A mouse event counts as seen
   // only by a mouse read, so a press that came in at a keyboard poll is still down when
   // the program next reads the buttons.
+  // A program blocked in a key read does not look at the mouse until a key comes, so
+  // there a mouse event cannot wait to be seen: it passes, and the script goes on to
+  // the key the program waits for.
   void Poll(bool blocked = false, bool mouseRead = false) {
     bool applied = ApplyDue(clock);
-    if (mouseRead || !lastWasMouse) seen = true;
+    if (mouseRead || blocked || !lastWasMouse) seen = true;
     if (applied) {
       idleSince = -1;
       return;
