@@ -141,7 +141,10 @@ class Speaker {
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = 512;
+    // 10 ms a buffer: a driver that paces itself by millisecond sleeps (SDL's disk
+    // writer) then keeps real time; with 512 it runs 5 % fast and the tunes lose their
+    // anchor midway.
+    want.samples = kAudioRate / 100;
     want.callback = &Speaker::Callback;
     want.userdata = this;
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -177,7 +180,9 @@ class Speaker {
     double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
     double target = programMs + offset_;
     bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
-    if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kAudioLatencyMs * 4) {
+    // Early changes wait in the queue and the notes keep their lengths: a device that
+    // lags (SDL's disk writer on a busy machine) drifts a few tens of ms in a tune.
+    if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kAudioLatencyMs * 8) {
       // A new tune, or the clocks have drifted so far apart that the change would fall
       // in what is already rendered (or much too late): start again at the latency.
       offset_ = renderedMs + kAudioLatencyMs - programMs;
