@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/launch.h"
 #include "control/program.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
@@ -13,6 +14,13 @@
 int main(int argc, char** argv) {
   using namespace viva::platform;
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto done = viva::HandleInfoArguments(args, "viva")) return *done;
+  std::string error;
+  if (!viva::ChooseFolders(nullptr, error)) {
+    std::fprintf(stderr, "viva: %s\n", error.c_str());
+    SdlMachine::ShowStartError("Viva cannot start: " + error);
+    return 2;
+  }
 
   // A window close, Ctrl-C or SIGTERM leaves the game by the path of Exit.
   InstallQuitSignals();
@@ -24,6 +32,8 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("VIVA_TRACE"); path && *path) {
     trace = std::fopen(path, "w");
     if (!trace) std::fprintf(stderr, "viva: cannot write the trace %s\n", path);
+    // Line by line, so that the trace can be followed while the game runs.
+    if (trace) std::setvbuf(trace, nullptr, _IOLBF, 1 << 16);
   }
 
   int code = 0;

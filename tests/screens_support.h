@@ -58,11 +58,11 @@ class RealScreen {
   bool started_ = false;
 };
 
-// Compares the screen on view with tests/golden/NAME.png; a difference leaves the frame
+// Compares a 640 x 350 frame with tests/golden/NAME.png; a difference leaves the frame
 // as BUILD/golden-actual/NAME.png for a look.
-inline void ExpectGolden(const std::string& name) {
-  const std::vector<uint8_t> px = RealScreen::Visible();
+inline void ExpectGoldenPixels(const std::string& name, const std::vector<uint8_t>& px) {
   const int w = platform::kScreenWidth, h = platform::kScreenHeight;
+  ASSERT_EQ(px.size(), static_cast<size_t>(w) * h) << name;
   const std::string golden = std::string(VIVA_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   const char* update = std::getenv("VIVA_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
@@ -91,5 +91,8 @@ inline void ExpectGolden(const std::string& name) {
                   << first % w << ", " << first / w << "); see " << dir;
   }
 }
+
+// Compares the screen on view with tests/golden/NAME.png.
+inline void ExpectGolden(const std::string& name) { ExpectGoldenPixels(name, RealScreen::Visible()); }
 
 }  // namespace viva::testing

@@ -26,7 +26,8 @@ bool ChooseFolders(const std::string* explicitDir, std::string& error) {
     run = *explicitDir;
   } else {
     std::error_code ec;
-    std::filesystem::path here = std::filesystem::current_path(ec);
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    // Built in one piece: GCC 12 warns falsely (-Wrestrict) on assigning "." afterwards.
     const std::string cwd = ec ? std::string(".") : here.string();
     auto found = platform::FindDataDir(cwd, std::getenv("VIVA_DATA"), VIVA_INSTALLED_DATA, error);
     if (!found) return false;

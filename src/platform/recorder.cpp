@@ -22,6 +22,7 @@ const std::map<std::vector<uint8_t>, std::string>& NamedKeys() {
     for (char c = '0'; c <= '9'; ++c) names.push_back(std::string("Alt-") + c);
     for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Ctrl-") + c);
     names.push_back("Shift-Tab");
+    names.push_back("Space");
     for (const auto& n : names) {
       if (auto bytes = KeyBytesByName(n)) t->emplace(*bytes, n);
     }
@@ -74,6 +75,8 @@ void InputRecorder::Start(uint8_t hour, uint8_t minute, uint8_t second, uint8_t 
   Line("# Play it again in a copy of the data folder as it was at the start:");
   Line("#   viva-headless --clock " + std::string(clock) + " --script FILE" +
        (hint_.empty() ? "" : " " + hint_));
+  Line("# Waits count as viva-headless counts (a delay its length, a poll 1 ms), so an");
+  Line("# idle minute may read as a few seconds.");
 }
 
 void InputRecorder::At(uint64_t ms) {
@@ -90,21 +93,16 @@ void InputRecorder::Key(uint64_t ms, const std::vector<uint8_t>& bytes) {
   Line(ScriptLineForKey(bytes));
 }
 
-void InputRecorder::Mouse(uint64_t ms, int x, int y, uint16_t buttons) {
+void InputRecorder::Move(uint64_t ms, int x, int y) {
   if (closed_) return;
-  if (x == x_ && y == y_ && buttons == buttons_) return;
   At(ms);
-  if (x != x_ || y != y_) {
-    Line("move " + std::to_string(x) + " " + std::to_string(y));
-    x_ = x;
-    y_ = y;
-  }
-  for (uint16_t bit : {uint16_t{1}, uint16_t{2}, uint16_t{4}}) {
-    if ((buttons & bit) != (buttons_ & bit)) {
-      Line(std::string((buttons & bit) ? "down " : "up ") + ButtonName(bit));
-    }
-  }
-  buttons_ = buttons;
+  Line("move " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void InputRecorder::Button(uint64_t ms, uint16_t bit, bool down) {
+  if (closed_) return;
+  At(ms);
+  Line(std::string(down ? "down " : "up ") + ButtonName(bit));
 }
 
 void InputRecorder::Close(uint64_t ms) {

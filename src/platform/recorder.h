@@ -26,8 +26,8 @@ class InputRecorder {
   bool Started() const { return started_; }
 
   void Key(uint64_t ms, const std::vector<uint8_t>& bytes);
-  // The mouse as the program sees it; writes only what changed since the last call.
-  void Mouse(uint64_t ms, int x, int y, uint16_t buttons);
+  void Move(uint64_t ms, int x, int y);
+  void Button(uint64_t ms, uint16_t bit, bool down);  // bit: 1 left, 2 right, 4 middle
   // The window was closed (or the program was told to end).
   void Close(uint64_t ms);
 
@@ -39,8 +39,6 @@ class InputRecorder {
   std::string hint_;
   bool started_ = false, closed_ = false;
   uint64_t lastMs_ = 0;
-  int x_ = 320, y_ = 175;  // where the mouse driver puts the pointer at reset
-  uint16_t buttons_ = 0;
 };
 
 // A script line for one key: "key NAME" when the key has a name the script language

@@ -3,8 +3,8 @@
 # screens, and a SIGTERM ends it by the path of Exit: exit code 0, RECORDS written.
 #   sdl_smoke.sh BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
-src=${2:?source dir}
+build=$(cd "${1:?build dir}" && pwd)
+src=$(cd "${2:?source dir}" && pwd)
 viva="$build/viva"
 if [ ! -x "$viva" ]; then
   echo "SKIP: $viva was not built (no SDL2)"

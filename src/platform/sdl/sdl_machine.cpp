@@ -13,15 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/cp866.h"
 #include "platform/frame.h"
+#include "platform/input_gate.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/png.h"
@@ -125,11 +126,6 @@ uint16_t ButtonBit(uint8_t button) {
   }
 }
 
-struct MouseState {
-  int x = 320, y = 175;
-  uint16_t buttons = 0;
-};
-
 // The speaker: the program stamps tone changes on its clock; the audio callback renders
 // them a fixed latency later. The offset between the two clocks is set when a tune
 // starts and kept through it, so the lengths of notes come out to the sample.
@@ -145,7 +141,10 @@ class Speaker {
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = 512;
+    // 10 ms a buffer: a driver that paces itself by millisecond sleeps (SDL's disk
+    // writer) then keeps real time; with 512 it runs 5 % fast and the tunes lose their
+    // anchor midway.
+    want.samples = kAudioRate / 100;
     want.callback = &Speaker::Callback;
     want.userdata = this;
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -181,9 +180,11 @@ class Speaker {
     double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
     double target = programMs + offset_;
     bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
-    if (!anchored_ || fresh || target < renderedMs + kAudioLatencyMs / 4 ||
-        target > renderedMs + kAudioLatencyMs * 3) {
-      // A new tune, or the two clocks have drifted apart: start again at the latency.
+    // Early changes wait in the queue and the notes keep their lengths: a device that
+    // lags (SDL's disk writer on a busy machine) drifts a few tens of ms in a tune.
+    if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kAudioLatencyMs * 8) {
+      // A new tune, or the clocks have drifted so far apart that the change would fall
+      // in what is already rendered (or much too late): start again at the latency.
       offset_ = renderedMs + kAudioLatencyMs - programMs;
       anchored_ = true;
       target = programMs + offset_;
@@ -240,7 +241,7 @@ SdlOptions SdlOptions::FromEnvironment() {
 
 struct SdlMachine::Impl {
   explicit Impl(const SdlOptions& o)
-      : options(o), mouse(o.mouse), speaker(o.volume), table(MakeArgbTable()) {}
+      : options(o), input(o.mouse), speaker(o.volume), table(MakeArgbTable()) {}
 
   SdlOptions options;
   Clock::time_point start = Clock::now();
@@ -252,8 +253,7 @@ struct SdlMachine::Impl {
   int prescaledW = 0, prescaledH = 0;
   bool targets = false;              // the renderer can draw into textures
 
-  KeyBuffer keys;
-  MouseDriver mouse;
+  InputGate input;
   Speaker speaker;
   ArgbTable table;
 
@@ -267,7 +267,6 @@ struct SdlMachine::Impl {
   // Polling.
   int polls = 0;
   uint64_t seenVersion = 0;
-  Clock::time_point lastPump{};
 
   // Delay.
   Clock::time_point deadline{};
@@ -275,9 +274,8 @@ struct SdlMachine::Impl {
   bool haveDeadline = false;
 
   // Input.
-  MouseState host;                  // the host pointer, newest
-  std::deque<MouseState> mouseQueue;  // button changes not yet read by the program
-  bool suppressText = false;        // the key just handled must not type its character
+  uint16_t hostButtons = 0;
+  bool suppressText = false;  // the key just handled must not type its character
 
   // Recording.
   std::FILE* recordFile = nullptr;
@@ -336,7 +334,7 @@ struct SdlMachine::Impl {
       refresh = std::chrono::microseconds(1000000 / mode.refresh_rate);
     }
     // The game draws its own pointer.
-    if (mouse.Installed()) SDL_ShowCursor(SDL_DISABLE);
+    if (input.Mouse().Installed()) SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     windowDirty = true;
   }
@@ -442,7 +440,6 @@ struct SdlMachine::Impl {
   void Pump() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev);
-    lastPump = Clock::now();
     NoteQuit();
   }
 
@@ -460,10 +457,19 @@ struct SdlMachine::Impl {
     Present();
   }
 
+  // The program is ending: a replay ends here too, however the end came (a quit seen
+  // only by the layers above, the game's own Exit, a runtime error).
+  void EndRecording() {
+    if (closeNoted) return;
+    closeNoted = true;
+    input.HostClose();
+  }
+
   void NoteQuit() {
     if (!closeNoted && QuitPending()) {
       closeNoted = true;
-      if (recorder) recorder->Close(Now());
+      if (Tracing()) TraceLine("Close");
+      input.HostClose();
     }
   }
 
@@ -489,12 +495,12 @@ struct SdlMachine::Impl {
         if (!afterKey) TypeText(ev.text.text);
         break;
       case SDL_MOUSEMOTION:
-        MouseAt(ev.motion.x, ev.motion.y, host.buttons);
+        MouseAt(ev.motion.x, ev.motion.y, hostButtons);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         uint16_t bit = ButtonBit(ev.button.button);
-        uint16_t b = ev.type == SDL_MOUSEBUTTONDOWN ? (host.buttons | bit) : (host.buttons & ~bit);
+        uint16_t b = ev.type == SDL_MOUSEBUTTONDOWN ? (hostButtons | bit) : (hostButtons & ~bit);
         MouseAt(ev.button.x, ev.button.y, static_cast<uint16_t>(b));
         break;
       }
@@ -543,10 +549,8 @@ struct SdlMachine::Impl {
 
   void PushKey(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return;
-    if (keys.Push(bytes)) {
-      polls = 0;
-      if (recorder) recorder->Key(Now(), bytes);
-    }
+    input.HostKey(bytes);
+    polls = 0;
   }
 
   // The host pointer in screen pixels, through the letterbox and the aspect.
@@ -564,34 +568,13 @@ struct SdlMachine::Impl {
   }
 
   void MouseAt(int wx, int wy, uint16_t buttons) {
-    if (!mouse.Installed() || !window) return;
-    MouseState s;
-    MapPointer(wx, wy, s.x, s.y);
-    s.buttons = buttons;
-    bool pressChange = buttons != host.buttons;
-    host = s;
-    if (pressChange) {
-      // Every press and release is seen by at least one read of the mouse, however
-      // quick the click.
-      mouseQueue.push_back(s);
-    } else if (!mouseQueue.empty()) {
-      mouseQueue.back().x = s.x;
-      mouseQueue.back().y = s.y;
-    } else {
-      Apply(s);
-    }
-  }
-
-  void Apply(const MouseState& s) {
-    if (s.x == appliedX && s.y == appliedY && s.buttons == mouse.Buttons()) return;
-    mouse.SetPosition(s.x, s.y);
-    mouse.SetButtons(s.buttons);
-    appliedX = s.x;
-    appliedY = s.y;
+    hostButtons = buttons;
+    if (!input.Mouse().Installed() || !window) return;
+    int x = 0, y = 0;
+    MapPointer(wx, wy, x, y);
+    input.HostMouse(x, y, buttons);
     polls = 0;
-    if (recorder) recorder->Mouse(Now(), s.x, s.y, s.buttons);
   }
-  int appliedX = -1, appliedY = -1;
 
   void ToggleFullscreen() {
     if (!window) return;
@@ -632,9 +615,12 @@ struct SdlMachine::Impl {
 
   // One poll of the keyboard or the mouse. Busy at first; once the program has polled
   // many times with nothing happening, each poll sleeps until an event or a few ms.
-  void Poll() {
-    auto now = Clock::now();
-    if (now - lastPump >= std::chrono::milliseconds(1)) Pump();
+  void Poll(bool mouseRead) {
+    Pump();
+    if (input.Poll(mouseRead)) {
+      polls = 0;
+      return;
+    }
     Present();
     uint64_t v = Video().version;
     if (v != seenVersion) {
@@ -674,12 +660,14 @@ SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>
       if (!options.mouse) hint = "--no-mouse";
       if (!options.replayArgs.empty()) hint += (hint.empty() ? "-- " : " -- ") + options.replayArgs;
       impl_->recorder->SetReplayHint(hint);
+      impl_->input.SetRecorder(impl_->recorder.get());
     }
   }
   impl_->Pump();
 }
 
 SdlMachine::~SdlMachine() {
+  impl_->EndRecording();
   impl_->speaker.Close();
   impl_->CloseWindow();
   if (impl_->recordFile) std::fclose(impl_->recordFile);
@@ -687,36 +675,35 @@ SdlMachine::~SdlMachine() {
 }
 
 bool SdlMachine::KeyWaiting() {
-  impl_->Poll();
-  return !impl_->keys.Empty();
+  impl_->Poll(false);
+  impl_->NoteQuit();
+  return !impl_->input.Keys().Empty();
 }
 
 uint8_t SdlMachine::ReadKeyByte() {
   Impl& m = *impl_;
-  for (;;) {
-    m.Pump();
-    if (!m.keys.Empty()) {
-      m.polls = 0;
-      return m.keys.Pop();
-    }
+  while (m.input.Keys().Empty()) {
     // The end was asked for: the caller's next call ends the program; an extended-key
     // prefix makes it read once more at most.
-    if (QuitPending()) return 0;
+    if (QuitPending()) {
+      m.NoteQuit();
+      return 0;
+    }
+    m.Pump();
+    if (m.input.Poll(false)) continue;
     m.Present();
     m.Wait(20);
   }
+  m.polls = 0;
+  m.input.Read();
+  return m.input.Keys().Pop();
 }
 
 void SdlMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
   Impl& m = *impl_;
-  if (ax == 3 && m.mouse.Installed()) {
-    m.Poll();
-    if (!m.mouseQueue.empty()) {
-      m.Apply(m.mouseQueue.front());
-      m.mouseQueue.pop_front();
-    }
-  }
-  m.mouse.Interrupt(ax, bx, cx, dx);
+  if (ax == 3) m.Poll(true);
+  m.input.Mouse().Interrupt(ax, bx, cx, dx);
+  m.NoteQuit();
 }
 
 void SdlMachine::ToneOn(unsigned hz) { impl_->speaker.Change(impl_->ProgramMs(), hz); }
@@ -733,8 +720,13 @@ void SdlMachine::Delay(unsigned ms) {
   }
   m.haveDeadline = true;
   m.deadline += std::chrono::milliseconds(ms);
+  auto begun = now;
+  m.input.BeginDelay(ms);
   for (;;) {
     m.Pump();
+    if (m.input.Pending()) {
+      m.input.Step(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
+    }
     m.Present();
     // Asked to end during the delay: the program's next call takes it out.
     if (!quitAtStart && QuitPending()) break;
@@ -750,6 +742,8 @@ void SdlMachine::Delay(unsigned ms) {
       std::this_thread::sleep_until(until);
     }
   }
+  m.input.EndDelay();
+  m.NoteQuit();
   m.delayReturned = Clock::now();
 }
 
@@ -780,12 +774,22 @@ void SdlMachine::DrawFrameNow() {
 }
 
 void SdlMachine::TextMode() {
+  impl_->EndRecording();
   Video().graphics = false;
   impl_->CloseWindow();
 }
 
 void SdlMachine::ShowError(const std::string& message) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), impl_->window);
+  // A runtime error ends the program: the window goes first, then the message.
+  impl_->EndRecording();
+  Video().graphics = false;
+  impl_->CloseWindow();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
+}
+
+void SdlMachine::ShowStartError(const std::string& message) {
+  // Without a display (a terminal-only start) the box fails quietly; stderr has it.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
 }
 
 }  // namespace viva::platform

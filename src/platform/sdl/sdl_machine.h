@@ -41,6 +41,8 @@ class SdlMachine : public Backend {
   void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) override;
   void TextMode() override;
   void ShowError(const std::string& message) override;
+  // A message box before any window exists (a game that cannot start).
+  static void ShowStartError(const std::string& message);
 
   // For benchmarks: the surface into the window's texture now (conversion and upload);
   // the texture scaled into the window and shown.

@@ -1,0 +1,73 @@
+// Host input on its way to the program, let through so that a recording of a window
+// session plays back the same on viva-headless:
+//   - one input (a key, a move, a press or a release) takes effect per poll of the
+//     program, and only once the program has polled since the previous one;
+//   - the mouse's inputs take effect at reads of the mouse, so every state of the mouse
+//     is seen by a read, however quick the click; keys may go ahead of them at a poll
+//     of the keyboard (a key read that waits does not read the mouse);
+//   - during a delay at most one key takes effect; the rest wait for the next poll;
+//   - a replay clock counts as viva-headless counts: a delay its length, a poll that
+//     lets nothing through 1 ms.
+// Stamped on that clock, the inputs that take effect are due in the replay exactly at
+// the poll where they took effect here; they are what the recorder writes.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/recorder.h"
+
+namespace viva::platform {
+
+class InputGate {
+ public:
+  explicit InputGate(bool mouse) : mouse_(mouse) {}
+
+  KeyBuffer& Keys() { return keys_; }
+  MouseDriver& Mouse() { return mouse_; }
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
+  // Host side.
+  void HostKey(const std::vector<uint8_t>& bytes);
+  void HostMouse(int x, int y, uint16_t buttons);  // screen pixels, not yet clamped
+  void HostClose();                                // the window closed; recorded
+  bool Pending() const { return !pending_.empty(); }
+
+  // Program side. Poll: one poll of the keyboard (mouseRead false) or a read of the
+  // mouse; true when an input was let through.
+  bool Poll(bool mouseRead);
+  // A key byte read: the program has seen its input.
+  void Read() { seen_ = true; }
+  // A delay of ms: Begin, then Step with the time elapsed in it as often as the host
+  // may have sent something, then End.
+  void BeginDelay(unsigned ms);
+  bool Step(int64_t elapsedMs);
+  void EndDelay();
+
+  int64_t Clock() const { return clock_; }
+
+ private:
+  struct Input {
+    enum class Kind { Key, Move, Down, Up } kind;
+    std::vector<uint8_t> bytes;
+    int x = 0, y = 0;
+    uint16_t button = 0;
+  };
+  bool LetThrough(int64_t at, bool mouseRead);
+  void Apply(const Input& in, int64_t at);
+
+  KeyBuffer keys_;
+  MouseDriver mouse_;
+  InputRecorder* recorder_ = nullptr;
+  std::deque<Input> pending_;
+  int hostX_ = 320, hostY_ = 175;  // the host pointer as last queued
+  uint16_t hostButtons_ = 0;
+  bool seen_ = false;  // the program has polled since the last input took effect
+  int64_t clock_ = 0;
+  int64_t delayStart_ = 0;
+  unsigned delayMs_ = 0;
+};
+
+}  // namespace viva::platform

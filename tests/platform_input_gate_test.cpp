@@ -1,0 +1,256 @@
+// Host input let through to the program as viva-headless lets a script through: a
+// session recorded through the gate, played on the headless machine, shows the program
+// the same input in the same places.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/input_gate.h"
+#include "platform/recorder.h"
+
+using namespace viva::platform;
+
+namespace {
+
+// The program below says where it is; the stand-in machine times host input by it.
+std::function<void(int)> g_phase = [](int) {};
+
+// A stand-in for the window back end: host input arrives at given calls of the program.
+class GateMachine : public Backend {
+ public:
+  using Host = std::function<void(InputGate&)>;
+  // schedule: (phase, calls since the phase began) -> what the host does then.
+  explicit GateMachine(std::map<std::pair<int, int>, std::vector<Host>> schedule)
+      : gate_(true), schedule_(std::move(schedule)) {
+    gate_.SetRecorder(&recorder_);
+    recorder_.Start(12, 0, 0, 0);
+    g_phase = [this](int phase) {
+      phase_ = phase;
+      calls_ = 0;
+    };
+  }
+  ~GateMachine() override {
+    g_phase = [](int) {};
+  }
+  std::string Script() const { return script_; }
+
+  bool KeyWaiting() override {
+    Poll(false);
+    return !gate_.Keys().Empty();
+  }
+  uint8_t ReadKeyByte() override {
+    while (gate_.Keys().Empty()) {
+      if (calls_ > 100000) throw std::runtime_error("no key is coming");
+      Arrive();
+      gate_.Poll(false);
+    }
+    gate_.Read();
+    return gate_.Keys().Pop();
+  }
+  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override {
+    if (ax == 3) Poll(true);
+    gate_.Mouse().Interrupt(ax, bx, cx, dx);
+  }
+  void ToneOn(unsigned) override {}
+  void ToneOff() override {}
+  void Delay(unsigned ms) override {
+    gate_.BeginDelay(ms);
+    Arrive();
+    if (gate_.Pending()) gate_.Step(ms / 2);
+    gate_.EndDelay();
+  }
+  uint64_t NowMs() override { return static_cast<uint64_t>(gate_.Clock()); }
+  void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override { h = 12, m = s = hs = 0; }
+  void TextMode() override {}
+  void Close() { gate_.HostClose(); }
+
+ private:
+  void Arrive() {
+    auto it = schedule_.find({phase_, calls_++});
+    if (it != schedule_.end())
+      for (auto& h : it->second) h(gate_);
+  }
+  void Poll(bool mouseRead) {
+    Arrive();
+    gate_.Poll(mouseRead);
+  }
+
+  InputGate gate_;
+  std::string script_;
+  InputRecorder recorder_{[this](const std::string& line) { script_ += line; }};
+  std::map<std::pair<int, int>, std::vector<Host>> schedule_;
+  int phase_ = 0, calls_ = 0;
+};
+
+// A program with the game's kinds of loops; it notes what it sees. full: every poll's
+// answer; otherwise only what changed.
+std::vector<std::string> RunProgram(bool full) {
+  std::vector<std::string> log;
+  auto note = [&](const std::string& s) { log.push_back(s); };
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  ax = 7, cx = 10, dx = 630;
+  MouseCall(ax, bx, cx, dx);
+  ax = 8, cx = 10, dx = 340;
+  MouseCall(ax, bx, cx, dx);
+  uint16_t buttons = 0, x = 0, y = 0;
+  auto readMouse = [&](const char* where) {
+    uint16_t a = 3, b, c, d;
+    MouseCall(a, b, c, d);
+    if (full || b != buttons || c != x || d != y)
+      note(std::string(where) + " mouse " + std::to_string(b) + " " + std::to_string(c) + " " +
+           std::to_string(d));
+    buttons = b, x = c, y = d;
+  };
+  auto drain = [&](const char* where) {
+    std::string keys;
+    while (KeyPressed()) keys += " " + std::to_string(ReadKey());
+    note(std::string(where) + " keys" + keys);
+  };
+  // A dissolve: delays only, keys typed meanwhile wait.
+  for (int i = 0; i < 30; ++i) Delay(10);
+  readMouse("dissolve");
+  drain("dissolve");
+  // A wait for any input, with movement.
+  g_phase(1);
+  for (int pass = 0;; ++pass) {
+    bool key = KeyPressed();
+    if (full) note("wait key " + std::to_string(key));
+    if (key) break;
+    uint16_t ox = x, oy = y;
+    readMouse("wait");
+    if (x != ox || y != oy || buttons) break;
+  }
+  drain("wait");
+  while (buttons) readMouse("release");
+  // A paced loop: polls between delays.
+  g_phase(2);
+  for (int i = 0; i < 40; ++i) {
+    readMouse("paced");
+    if (KeyPressed()) note("paced key " + std::to_string(ReadKey()));
+    Delay(7);
+  }
+  // Keys read one by one, waiting.
+  g_phase(3);
+  for (int i = 0; i < 4; ++i) note("read " + std::to_string(ReadKey()));
+  // A wait for a click.
+  g_phase(4);
+  while (true) {
+    readMouse("click");
+    if (buttons) break;
+  }
+  while (buttons) readMouse("release");
+  g_phase(5);
+  try {
+    for (int i = 0; i < 1000000; ++i) {  // waits are not counted in polls
+      readMouse("end");
+      if (KeyPressed()) note("end key " + std::to_string(ReadKey()));
+    }
+    note("no close");
+  } catch (const QuitRequested&) {
+    note("closed");
+  }
+  return log;
+}
+
+std::map<std::pair<int, int>, std::vector<GateMachine::Host>> Schedule(GateMachine*& self) {
+  auto key = [](uint8_t b) { return [b](InputGate& g) { g.HostKey({b}); }; };
+  auto mouse = [](int x, int y, uint16_t b) { return [=](InputGate& g) { g.HostMouse(x, y, b); }; };
+  std::map<std::pair<int, int>, std::vector<GateMachine::Host>> s;
+  s[{0, 5}] = {key('a'), key('b')};                   // typed during the dissolve
+  s[{0, 12}] = {mouse(100, 100, 0)};                  // moved: ends the wait at once
+  s[{2, 10}] = {key('p')};                            // read by the paced loop
+  s[{2, 25}] = {mouse(200, 150, 0), mouse(210, 150, 0), key('q')};
+  s[{3, 0}] = {key('x'), key('y'), key(13)};          // typed ahead of the reads
+  s[{3, 200}] = {key('w')};                           // a read waits long for it
+  s[{4, 300}] = {mouse(3, 400, 1), mouse(3, 400, 0)};  // a quick click, out of range
+  s[{5, 300}] = {mouse(300, 200, 2)};                 // a press...
+  s[{5, 301}] = {mouse(301, 200, 0)};                 // ...released elsewhere
+  s[{5, 500}] = {key('z')};
+  s[{5, 900}] = {[&self](InputGate&) { self->Close(); RequestQuit(); }};
+  return s;
+}
+
+std::vector<std::string> Replay(const std::string& script, bool full) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  EXPECT_TRUE(ParseScript(script, events, error)) << error;
+  HeadlessMachine machine({}, events);
+  SetBackend(&machine);
+  ClearQuit();
+  auto log = RunProgram(full);
+  SetBackend(nullptr);
+  ClearQuit();
+  return log;
+}
+
+std::vector<std::string> Record(bool full, std::string& script) {
+  GateMachine* self = nullptr;
+  GateMachine machine(Schedule(self));
+  self = &machine;
+  SetBackend(&machine);
+  ClearQuit();
+  auto log = RunProgram(full);
+  SetBackend(nullptr);
+  ClearQuit();
+  script = machine.Script();
+  return log;
+}
+
+}  // namespace
+
+TEST(InputGate, ReplayShowsTheProgramEveryPollTheSame) {
+  std::string script;
+  auto live = Record(true, script);
+  EXPECT_EQ(live.back(), "closed");
+  EXPECT_EQ(Replay(script, true), live) << script;
+  // The quick click was seen by a read of the mouse, though a key poll came first.
+  auto changes = Record(false, script);
+  EXPECT_NE(std::find(changes.begin(), changes.end(), "click mouse 1 10 340"), changes.end());
+  EXPECT_EQ(Replay(script, false), changes);
+}
+
+TEST(InputGate, OneInputPerPollAndEveryMouseStateSeen) {
+  InputGate gate(true);
+  gate.HostMouse(50, 60, 1);  // a move and a press
+  gate.HostMouse(50, 60, 0);
+  gate.HostKey({'k'});
+  std::vector<std::string> seen;
+  uint16_t ax, bx, cx, dx;
+  for (int i = 0; i < 5; ++i) {
+    gate.Poll(false);  // a key poll first: the mouse waits for its read
+    gate.Poll(true);
+    ax = 3;
+    gate.Mouse().Interrupt(ax, bx, cx, dx);
+    seen.push_back(std::to_string(bx) + " " + std::to_string(cx) + " " + std::to_string(dx) +
+                   " keys " + std::to_string(gate.Keys().Bytes()));
+  }
+  // The first poll only tells the gate the program listens.
+  // The key goes ahead of the mouse at the key polls.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 50 60 keys 0", "1 50 60 keys 1", "0 50 60 keys 1",
+                                            "0 50 60 keys 1", "0 50 60 keys 1"}));
+}
+
+TEST(InputGate, ADelayLetsOneInputThroughAtItsTime) {
+  InputGate gate(false);
+  for (int i = 0; i < 4; ++i) gate.Poll(false);
+  EXPECT_EQ(gate.Clock(), 4);
+  gate.HostKey({'a'});
+  gate.HostKey({'b'});
+  gate.HostMouse(1, 2, 1);  // no mouse driver: ignored
+  gate.BeginDelay(100);
+  EXPECT_TRUE(gate.Step(40));
+  EXPECT_FALSE(gate.Step(60)) << "the program has not polled since 'a'";
+  gate.EndDelay();
+  EXPECT_EQ(gate.Clock(), 104);
+  EXPECT_EQ(gate.Keys().Bytes(), 1u);
+  EXPECT_FALSE(gate.Poll(false)) << "a poll first shows the program has seen 'a'";
+  EXPECT_TRUE(gate.Poll(false));
+  EXPECT_EQ(gate.Keys().Bytes(), 2u);
+  EXPECT_FALSE(gate.Pending());
+}
