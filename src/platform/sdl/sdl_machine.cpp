@@ -446,6 +446,9 @@ struct SdlMachine::Impl {
   // Sleeps until an event comes or maxMs pass, but not past the next due frame.
   void Wait(int maxMs) {
     speaker.Idle(Ms(Clock::now() - start).count());
+    // Waiting for the player: what is buffered (the trace) goes out now, so it can be
+    // followed live, and no write falls inside a paced run of delays.
+    std::fflush(nullptr);
     int timeout = maxMs;
     if (FramePending()) {
       auto until = std::chrono::duration_cast<std::chrono::milliseconds>(PresentDue() - Clock::now());
