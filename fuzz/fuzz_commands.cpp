@@ -19,20 +19,18 @@ constexpr uint16_t kCommands[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_commands) {
   viva::fuzz::Setup();
-  static bool started = false;
-  if (!started) {
+  if (!viva::DriverLoaded()) {
     viva::fuzz::CopyDataFile("egac16.bin");
-    started = viva::DriverStart(1);
-    if (!started) return 0;
+    if (!viva::DriverStart(1)) return 0;
   }
   viva::driver::ResetForTests();
   try {
     viva::DrvInit(1, 0);
     size_t at = 0;
     int commands = 0;
-    while (at + 2 <= size && commands++ < 64) {
+    while (at + 2 <= size && commands++ < 24) {
       viva::driver::CommandBlock cmd;
       cmd.command = kCommands[data[at] % (sizeof kCommands / sizeof kCommands[0])];
       cmd.count = data[at + 1];

@@ -1,13 +1,12 @@
 // The dictionary pair: the first two bytes give the index file's share of the input.
 // Every length is looked up, and words fetched across each group and past its ends.
-#include <cstdlib>
 #include <cstring>
 
 #include "dictionary/dictionary.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_dictionary) {
   viva::fuzz::Setup();
   if (size < 2) return 0;
   size_t split = (static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8);
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (viva::LoadDictionary("rus_word", "rus_tabl") != viva::LoadOk) return 0;
     for (int len : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 128, 255}) {
       const int32_t count = viva::SelectLength(static_cast<uint8_t>(len));
-      if (count < 0) std::abort();
+      viva::fuzz::Check(count >= 0, "a negative word count");
       for (int32_t n : {-1, 0, 1, 2, count / 2, count - 1, count, count + 1}) viva::FetchWord(n);
     }
   } catch (const viva::platform::ProgramExit&) {

@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "screen/driver_interface.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_driver) {
   viva::fuzz::Setup();
   if (size < 1) return 0;
   const bool fixChecksum = data[0] & 1;

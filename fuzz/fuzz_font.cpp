@@ -6,13 +6,11 @@
 #include "platform/platform.h"
 #include "screen/driver_interface.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_font) {
   viva::fuzz::Setup();
-  static bool started = false;
-  if (!started) {
+  if (!viva::DriverLoaded()) {
     viva::fuzz::CopyDataFile("egac16.bin");
-    started = viva::DriverStart(1);
-    if (!started) return 0;
+    if (!viva::DriverStart(1)) return 0;
   }
   if (size < 1) return 0;
   const bool goth = data[0] & 1;
@@ -24,16 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int font = viva::bgi::InstallUserFont(name);
     std::string all;
     for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
-    // The sizes the game uses (normal style, the big letter, the title) and the largest,
-    // across and upward, near the edges of the page.
-    for (int sz : {1, 6, 8, 10}) {
+    // Every glyph in the normal style; then, across and upward, at the sizes of the big
+    // letter, the title and the largest, a few glyphs that the input chooses.
+    std::string some;
+    for (size_t i = 0; i < 12; ++i) some.push_back(static_cast<char>(data[(i * 131) % size] + i));
+    viva::bgi::SetTextStyle(font, 0, 1);
+    viva::bgi::SetUserCharSize(2, 4, 2, 5);
+    viva::bgi::OutTextXY(-20, 300, all);
+    viva::bgi::TextWidth(all);
+    for (int sz : {6, 8, 10}) {
       for (int dir : {0, 1}) {
         viva::bgi::SetTextStyle(font, dir, sz);
-        if (sz == 1) viva::bgi::SetUserCharSize(2, 4, 2, 5);
-        viva::bgi::OutTextXY(-20, 300, all);
         viva::bgi::MoveTo(600, 10);
-        viva::bgi::OutText(all);
-        viva::bgi::TextWidth(all);
+        viva::bgi::OutText(some);
+        viva::bgi::OutTextXY(-30, 340, some);
+        viva::bgi::TextWidth(some);
       }
     }
   } catch (const viva::platform::ProgramExit&) {

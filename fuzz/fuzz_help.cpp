@@ -5,13 +5,11 @@
 #include "screen/driver_interface.h"
 #include "screens/help.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_help) {
   viva::fuzz::Setup();
-  static bool started = false;
-  if (!started) {
+  if (!viva::DriverLoaded()) {
     viva::fuzz::CopyDataFile("egac16.bin");
-    started = viva::DriverStart(1);
-    if (!started) return 0;
+    if (!viva::DriverStart(1)) return 0;
   }
   viva::fuzz::WriteInput("help.pct", data, size);
   viva::fuzz::ClearInput();

@@ -1,12 +1,11 @@
 // RECORDS: load, insert, save, and the file read back must be the table saved.
-#include <cstdlib>
 #include <filesystem>
 
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "records/records.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_records) {
   viva::fuzz::Setup();
   viva::fuzz::WriteInput("RECORDS", data, size);
   viva::ResetRecordsForTests();
@@ -19,14 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     viva::SaveRecords();
 
     const auto saved = std::filesystem::file_size(viva::fuzz::ScratchDir() + "/RECORDS");
-    if (saved % 13 != 0 || saved > 130 || saved != 13u * static_cast<unsigned>(count)) std::abort();
+    viva::fuzz::Check(saved == 13u * static_cast<unsigned>(count) && count <= 10,
+                      "RECORDS is not the table's rows");
     viva::ResetRecordsForTests();
     viva::LoadRecords();
-    if (viva::RecordCount != count) std::abort();
+    viva::fuzz::Check(viva::RecordCount == count, "RECORDS read back has another row count");
     for (int i = 1; i <= count; ++i) {
-      if (!(viva::RecordTable[i].Name.view() == table[i].Name.view()) ||
-          viva::RecordTable[i].Moves != table[i].Moves)
-        std::abort();
+      viva::fuzz::Check(viva::RecordTable[i].Name.view() == table[i].Name.view() &&
+                            viva::RecordTable[i].Moves == table[i].Moves,
+                        "RECORDS read back differs from the table saved");
     }
   } catch (const viva::platform::ProgramExit&) {
   }

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/headless/headless.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VIVA_FUZZ_TARGET(fuzz_script) {
   std::vector<viva::platform::ScriptEvent> events;
   std::string error;
   if (!viva::platform::ParseScript(std::string(reinterpret_cast<const char*>(data), size),

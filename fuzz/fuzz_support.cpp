@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -19,18 +21,43 @@ std::unique_ptr<platform::HeadlessMachine> g_machine;
 }  // namespace
 
 void Setup() {
-  if (g_machine) return;
+  if (g_machine) {
+    platform::SetBackend(g_machine.get());
+    return;
+  }
   char tmpl[] = "/tmp/viva-fuzz-XXXXXX";
   g_dir = ::mkdtemp(tmpl);
   platform::HeadlessOptions opt;
   g_machine = std::make_unique<platform::HeadlessMachine>(opt, std::vector<platform::ScriptEvent>{});
   platform::SetBackend(g_machine.get());
   platform::SetCurrentDir(g_dir);
+#ifndef VIVA_FUZZ_IN_TESTS
   // The folder goes when the fuzzer ends.
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(g_dir, ec);
   });
+#endif
+}
+
+void Teardown() {
+  platform::SetBackend(nullptr);
+  g_machine.reset();
+  platform::SetCurrentDir(".");
+  platform::ClearQuit();
+  std::error_code ec;
+  if (!g_dir.empty()) fs::remove_all(g_dir, ec);
+  g_dir.clear();
+}
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+#ifdef VIVA_FUZZ_IN_TESTS
+  throw std::runtime_error(what);
+#else
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+#endif
 }
 
 const std::string& ScratchDir() { return g_dir; }

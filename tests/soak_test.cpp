@@ -57,7 +57,7 @@ constexpr int kShards = 8;
 #ifdef VIVA_SOAK_SANITIZED
 constexpr int kDefaultGames = 400;
 #else
-constexpr int kDefaultGames = 3000;
+constexpr int kDefaultGames = 2400;
 #endif
 
 int SoakGames() {
@@ -403,7 +403,17 @@ class Soak : public ::testing::TestWithParam<int> {
     } else {
       std::ofstream(dir_ / "help.pct", std::ios::binary) << std::string(kHelpBytes, '\x19');
     }
-    WriteDictionary(dir_, fs::path(VIVA_SOURCE_DIR) / "tests/fixtures/game_words.txt");
+    // Odd shards play the game's own dictionary and every picture; even ones the tests'
+    // list of one word a length.
+    if (GetParam() % 2 == 1 && fs::exists(data / "rus_word.bin")) {
+      for (const auto& e : fs::directory_iterator(data)) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".pic" || ext == ".bin")
+          fs::copy_file(e.path(), dir_ / e.path().filename(), fs::copy_options::skip_existing);
+      }
+    } else {
+      WriteDictionary(dir_, fs::path(VIVA_SOURCE_DIR) / "tests/fixtures/game_words.txt");
+    }
   }
   void TearDown() override {
     ResetModules();

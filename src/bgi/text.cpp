@@ -1,6 +1,8 @@
 // Stroked text on the driver's surface. Each glyph's strokes are drawn as 1-pixel lines
 // by the driver's own line rule, clipped to the page on view (rows 0 to 349).
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <cctype>
 #include <cstdint>
@@ -63,6 +65,10 @@ State& S() {
   return state;
 }
 
+// Bumped whenever a font is read, added or dropped, so that nothing worked out for one
+// font is taken for another that comes to lie at the same address.
+uint64_t g_fontsVersion = 0;
+
 void Trace(const std::string& line) {
   if (platform::Tracing()) platform::TraceLine(line);
 }
@@ -93,6 +99,7 @@ const FontData* CurrentFont() {
                              "damaged font file: " + error);
     }
     slot.data = std::move(f);
+    ++g_fontsVersion;
   }
   return &*slot.data;
 }
@@ -166,9 +173,48 @@ void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
                    kClipBottom);
 }
 
+// The pixels of a move's coordinates (font units -128..127) in the current font and
+// style, each worked out once: a line of text has thousands of moves but few values.
+struct MoveScale {
+  const FontData* font = nullptr;
+  uint64_t version = 0;
+  Scale scale;
+  std::array<int64_t, 256> x{}, y{};
+  std::bitset<256> hasX, hasY;
+
+  void For(const FontData* f, const Scale& sc) {
+    if (font == f && version == g_fontsVersion && scale.xNum == sc.xNum && scale.xDen == sc.xDen && scale.yNum == sc.yNum &&
+        scale.yDen == sc.yDen)
+      return;
+    font = f;
+    version = g_fontsVersion;
+    scale = sc;
+    hasX.reset();
+    hasY.reset();
+  }
+  int64_t X(int8_t units) {
+    const auto k = static_cast<uint8_t>(units);
+    if (!hasX[k]) {
+      x[k] = PixelsX(*font, units);
+      hasX.set(k);
+    }
+    return x[k];
+  }
+  int64_t Y(int8_t units) {
+    const auto k = static_cast<uint8_t>(units);
+    if (!hasY[k]) {
+      y[k] = PixelsY(*font, units);
+      hasY.set(k);
+    }
+    return y[k];
+  }
+};
+
 void Draw(int x, int y, std::string_view text) {
   const FontData* f = CurrentFont();
   if (!f) return;
+  static MoveScale cache;
+  cache.For(f, S().scale);
   const bool vertical = S().direction != kHorizontal;
   int64_t pen = 0;  // font units from the text's start
   for (char ch : text) {
@@ -176,8 +222,8 @@ void Draw(int x, int y, std::string_view text) {
     const int64_t start = PixelsX(*f, pen);
     int64_t px = 0, py = 0;
     for (const StrokeMove& m : g.moves) {
-      const int64_t along = start + PixelsX(*f, m.x);
-      const int64_t down = PixelsY(*f, m.y);
+      const int64_t along = start + cache.X(m.x);
+      const int64_t down = cache.Y(m.y);
       // Vertical text runs upward, the glyphs turned a quarter left.
       const int64_t nx = vertical ? x + down : x + along;
       const int64_t ny = vertical ? y - along : y + down;
@@ -216,6 +262,7 @@ int InstallUserFont(std::string_view name) {
   }
   if (key.empty() || static_cast<int>(s.fonts.size()) >= kMaxFonts) return kGrError;
   s.fonts.push_back(FontSlot{key, std::nullopt});
+  ++g_fontsVersion;
   return static_cast<int>(s.fonts.size() - 1);
 }
 
@@ -280,6 +327,9 @@ int GetX() { return S().x; }
 int GetY() { return S().y; }
 int GetColor() { return S().colour; }
 
-void ResetForTests() { S() = NewState(); }
+void ResetForTests() {
+  S() = NewState();
+  ++g_fontsVersion;
+}
 
 }  // namespace viva::bgi
