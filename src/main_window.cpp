@@ -32,8 +32,6 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("VIVA_TRACE"); path && *path) {
     trace = std::fopen(path, "w");
     if (!trace) std::fprintf(stderr, "viva: cannot write the trace %s\n", path);
-    // Line by line, so that the trace can be followed while the game runs.
-    if (trace) std::setvbuf(trace, nullptr, _IOLBF, 1 << 16);
   }
 
   int code = 0;

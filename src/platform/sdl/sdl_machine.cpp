@@ -262,6 +262,8 @@ struct SdlMachine::Impl {
   bool shownGraphics = false;
   bool windowDirty = true;
   Clock::time_point nextPresent{};
+  Clock::time_point lastPresent{};
+  Clock::duration presentCost{};     // a running mean
   Clock::duration refresh = std::chrono::microseconds(16667);
 
   // Polling.
@@ -369,17 +371,27 @@ struct SdlMachine::Impl {
 
   Clock::time_point PresentDue() const { return nextPresent; }
 
-  // Shows the screen if it changed, at most once a display refresh.
-  void Present() {
+  bool PresentFits(Clock::time_point at, Clock::time_point notAfter) const {
+    return at + presentCost <= notAfter || at - lastPresent >= 4 * refresh;
+  }
+
+  // Shows the screen if it changed, at most once a display refresh. Inside a delay a
+  // frame that would run past the delay's end waits for the next delay (the last step of
+  // a paced run has no later step to make up for it), unless it has waited long.
+  void Present(Clock::time_point notAfter = Clock::time_point::max()) {
     if (!FramePending()) return;
     auto now = Clock::now();
     if (now < nextPresent) return;
+    if (!PresentFits(now, notAfter)) return;
     const VideoMemory& v = Video();
     if (v.version != shownVersion || v.graphics != shownGraphics) Upload();
     Draw();
     // A slow renderer (software GL) must not take the program's time: at most a third
     // of it goes to presenting.
-    auto cost = Clock::now() - now;
+    auto done = Clock::now();
+    auto cost = done - now;
+    presentCost = (3 * presentCost + cost) / 4;
+    lastPresent = done;
     nextPresent = now + std::max<Clock::duration>(refresh, 3 * cost);
     windowDirty = false;
   }
@@ -446,6 +458,9 @@ struct SdlMachine::Impl {
   // Sleeps until an event comes or maxMs pass, but not past the next due frame.
   void Wait(int maxMs) {
     speaker.Idle(Ms(Clock::now() - start).count());
+    // Waiting for the player: what is buffered (the trace) goes out now, so it can be
+    // followed live, and no write falls inside a paced run of delays.
+    std::fflush(nullptr);
     int timeout = maxMs;
     if (FramePending()) {
       auto until = std::chrono::duration_cast<std::chrono::milliseconds>(PresentDue() - Clock::now());
@@ -621,7 +636,10 @@ struct SdlMachine::Impl {
       polls = 0;
       return;
     }
-    Present();
+    // Between the delays of a paced run (the help reveal polls the keys at every step)
+    // the frame waits for the next delay, which shows it within its own time; shown
+    // here, it would count as the program's time and could break the run's schedule.
+    if (!haveDeadline || Clock::now() - delayReturned > kDelaySlack) Present();
     uint64_t v = Video().version;
     if (v != seenVersion) {
       seenVersion = v;
@@ -727,13 +745,15 @@ void SdlMachine::Delay(unsigned ms) {
     if (m.input.Pending()) {
       m.input.Step(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
     }
-    m.Present();
+    m.Present(m.deadline);
     // Asked to end during the delay: the program's next call takes it out.
     if (!quitAtStart && QuitPending()) break;
     now = Clock::now();
     if (now >= m.deadline) break;
     auto until = m.deadline;
-    if (m.FramePending() && m.PresentDue() < until) until = std::max(m.PresentDue(), now);
+    if (m.FramePending() && m.PresentDue() < until && m.PresentFits(m.PresentDue(), m.deadline)) {
+      until = std::max(m.PresentDue(), now);
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
     if (left >= 2) {
       SDL_Event ev;
