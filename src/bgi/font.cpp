@@ -1,21 +1,13 @@
 #include "bgi/font.h"
 
+#include "platform/bytes.h"
+
 #include <cstring>
 #include <utility>
 
 namespace viva::bgi {
 namespace {
 
-void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  v[at] = static_cast<uint8_t>(x);
-  v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  Put16(v, at, x & 0xFFFF);
-  Put16(v, at + 2, x >> 16);
-}
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
 
 constexpr char kMagic[4] = {'V', 'C', 'H', 'R'};
 constexpr uint32_t kMaxScale = 1000;
@@ -30,14 +22,14 @@ std::vector<uint8_t> EncodeFont(const FontData& font) {
   std::vector<uint8_t> v(strokesAt + moves * kChrMoveSize, 0);
 
   std::memcpy(v.data(), kMagic, 4);
-  Put16(v, 4, kChrVersion);
-  Put16(v, 6, kChrHeaderSize);
-  Put16(v, 8, 256);
-  Put32(v, 12, static_cast<uint32_t>(moves * kChrMoveSize));
-  Put16(v, 16, font.xMul);
-  Put16(v, 18, font.xDiv);
-  Put16(v, 20, font.yMul);
-  Put16(v, 22, font.yDiv);
+  StoreLe16(v, 4, kChrVersion);
+  StoreLe16(v, 6, kChrHeaderSize);
+  StoreLe16(v, 8, 256);
+  StoreLe32(v, 12, static_cast<uint32_t>(moves * kChrMoveSize));
+  StoreLe16(v, 16, font.xMul);
+  StoreLe16(v, 18, font.xDiv);
+  StoreLe16(v, 20, font.yMul);
+  StoreLe16(v, 22, font.yDiv);
   v[24] = font.capTop;
   v[25] = font.baseline;
   v[26] = font.descender;
@@ -47,9 +39,9 @@ std::vector<uint8_t> EncodeFont(const FontData& font) {
   for (int c = 0; c < 256; ++c) {
     const GlyphData& g = font.glyphs[c];
     const size_t e = tableAt + c * kChrGlyphEntrySize;
-    Put16(v, e, g.advance);
-    Put16(v, e + 2, static_cast<uint32_t>(g.moves.size()));
-    Put32(v, e + 4, static_cast<uint32_t>(offset));
+    StoreLe16(v, e, g.advance);
+    StoreLe16(v, e + 2, static_cast<uint32_t>(g.moves.size()));
+    StoreLe32(v, e + 4, static_cast<uint32_t>(offset));
     for (const StrokeMove& m : g.moves) {
       uint8_t* p = v.data() + strokesAt + offset;
       p[0] = m.op;
@@ -70,22 +62,22 @@ bool ParseFont(const uint8_t* data, size_t size, FontData& out, std::string& err
     error = "not a font file (wrong magic)";
     return false;
   }
-  const uint32_t version = Get16(data + 4);
+  const uint32_t version = LoadLe16(data + 4);
   if (version != kChrVersion) {
     error = "unknown font file version " + std::to_string(version);
     return false;
   }
-  const uint32_t headerSize = Get16(data + 6);
+  const uint32_t headerSize = LoadLe16(data + 6);
   if (headerSize < kChrHeaderSize || headerSize > size) {
     error = "bad header size " + std::to_string(headerSize);
     return false;
   }
-  const uint32_t count = Get16(data + 8);
+  const uint32_t count = LoadLe16(data + 8);
   if (count != 256) {
     error = "glyph count " + std::to_string(count) + ", expected 256";
     return false;
   }
-  const uint64_t strokeBytes = Get32(data + 12);
+  const uint64_t strokeBytes = LoadLe32(data + 12);
   const uint64_t strokesAt = uint64_t{headerSize} + 256 * kChrGlyphEntrySize;
   if (strokesAt > size) {
     error = "glyph table runs past the end of the file";
@@ -96,10 +88,10 @@ bool ParseFont(const uint8_t* data, size_t size, FontData& out, std::string& err
     return false;
   }
   FontData f;
-  f.xMul = static_cast<uint16_t>(Get16(data + 16));
-  f.xDiv = static_cast<uint16_t>(Get16(data + 18));
-  f.yMul = static_cast<uint16_t>(Get16(data + 20));
-  f.yDiv = static_cast<uint16_t>(Get16(data + 22));
+  f.xMul = static_cast<uint16_t>(LoadLe16(data + 16));
+  f.xDiv = static_cast<uint16_t>(LoadLe16(data + 18));
+  f.yMul = static_cast<uint16_t>(LoadLe16(data + 20));
+  f.yDiv = static_cast<uint16_t>(LoadLe16(data + 22));
   for (uint32_t s : {f.xMul, f.xDiv, f.yMul, f.yDiv}) {
     if (s < 1 || s > kMaxScale) {
       error = "bad design size";
@@ -116,9 +108,9 @@ bool ParseFont(const uint8_t* data, size_t size, FontData& out, std::string& err
   for (int c = 0; c < 256; ++c) {
     const uint8_t* e = table + c * kChrGlyphEntrySize;
     GlyphData& g = f.glyphs[c];
-    g.advance = static_cast<uint16_t>(Get16(e));
-    const uint64_t moves = Get16(e + 2);
-    const uint64_t offset = Get32(e + 4);
+    g.advance = static_cast<uint16_t>(LoadLe16(e));
+    const uint64_t moves = LoadLe16(e + 2);
+    const uint64_t offset = LoadLe32(e + 4);
     if (offset > strokeBytes || moves * kChrMoveSize > strokeBytes - offset) {
       error = "strokes of glyph " + std::to_string(c) + " run past the stroke area";
       return false;

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "platform/bytes.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -34,15 +35,7 @@ uint8_t SelectedLength = 0;
 int32_t SelectedCount = 0;
 const uint8_t* SelectedBlock = nullptr;
 
-int32_t ReadInt32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t ReadUInt16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+int32_t ReadInt32(const uint8_t* p) { return static_cast<int32_t>(LoadLe32(p)); }
 
 uint8_t KeyByte(size_t offset) { return kKeyText[static_cast<int>(offset % 49) + 1]; }
 
@@ -141,7 +134,7 @@ int32_t SelectLength(uint8_t length) {
   if (!ended || !match) return 0;
 
   const int32_t count = ReadInt32(match + 4);
-  const uint16_t offset = ReadUInt16(match + 8);
+  const uint16_t offset = LoadLe16(match + 8);
   // The whole group must lie inside the words data.
   if (count <= 0 || offset > WordsRead) return 0;
   const uint64_t span = static_cast<uint64_t>(count) * (static_cast<uint64_t>(length) + 1);

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "platform/bytes.h"
 
 namespace viva::driver {
 namespace {
@@ -34,19 +35,6 @@ constexpr size_t kFontBytes = 256 * 14;
 constexpr int kMaxPointer = 32;
 constexpr size_t kRecord = 128;
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  Put16(out, at, v & 0xFFFF);
-  Put16(out, at + 2, v >> 16);
-}
 
 uint32_t Crc(const uint8_t* p, size_t n) {
   return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
@@ -62,18 +50,18 @@ bool Fail(std::string& error, const char* why) {
 bool ParseResource(const uint8_t* image, size_t size, Resource& out, std::string& error) {
   if (image == nullptr || size < kHeaderSize) return Fail(error, "file too short");
   if (std::memcmp(image, kMagic, sizeof kMagic) != 0) return Fail(error, "not a driver file");
-  if (Get16(image + 8) != kVersion) return Fail(error, "unknown format version");
-  if (Get16(image + 10) != kHeaderSize || Get16(image + 12) != 256 || Get16(image + 14) != 14)
+  if (LoadLe16(image + 8) != kVersion) return Fail(error, "unknown format version");
+  if (LoadLe16(image + 10) != kHeaderSize || LoadLe16(image + 12) != 256 || LoadLe16(image + 14) != 14)
     return Fail(error, "unexpected font layout");
-  int w = Get16(image + 16), h = Get16(image + 18);
-  int hx = Get16(image + 20), hy = Get16(image + 22);
+  int w = LoadLe16(image + 16), h = LoadLe16(image + 18);
+  int hx = LoadLe16(image + 20), hy = LoadLe16(image + 22);
   if (w < 1 || w > kMaxPointer || h < 1 || h > kMaxPointer || hx >= w || hy >= h)
     return Fail(error, "bad pointer size");
   size_t payload = kFontBytes + static_cast<size_t>(w) * static_cast<size_t>(h);
-  if (Get32(image + 24) != payload) return Fail(error, "bad payload size");
+  if (LoadLe32(image + 24) != payload) return Fail(error, "bad payload size");
   if (size - kHeaderSize < payload) return Fail(error, "file too short");
   const uint8_t* data = image + kHeaderSize;
-  if (Crc(data, payload) != Get32(image + 28)) return Fail(error, "checksum mismatch");
+  if (Crc(data, payload) != LoadLe32(image + 28)) return Fail(error, "checksum mismatch");
   const uint8_t* ptr = data + kFontBytes;
   for (size_t i = 0; i < static_cast<size_t>(w * h); ++i)
     if (ptr[i] > 16) return Fail(error, "bad pointer colour");
@@ -95,19 +83,19 @@ std::vector<uint8_t> BuildResource(const Resource& res) {
   size_t total = (kHeaderSize + payload + kRecord - 1) / kRecord * kRecord;
   std::vector<uint8_t> out(total, 0);
   std::memcpy(out.data(), kMagic, sizeof kMagic);
-  Put16(out, 8, kVersion);
-  Put16(out, 10, kHeaderSize);
-  Put16(out, 12, 256);
-  Put16(out, 14, 14);
-  Put16(out, 16, static_cast<uint32_t>(res.pointerWidth));
-  Put16(out, 18, static_cast<uint32_t>(res.pointerHeight));
-  Put16(out, 20, static_cast<uint32_t>(res.hotX));
-  Put16(out, 22, static_cast<uint32_t>(res.hotY));
-  Put32(out, 24, static_cast<uint32_t>(payload));
+  StoreLe16(out, 8, kVersion);
+  StoreLe16(out, 10, kHeaderSize);
+  StoreLe16(out, 12, 256);
+  StoreLe16(out, 14, 14);
+  StoreLe16(out, 16, static_cast<uint32_t>(res.pointerWidth));
+  StoreLe16(out, 18, static_cast<uint32_t>(res.pointerHeight));
+  StoreLe16(out, 20, static_cast<uint32_t>(res.hotX));
+  StoreLe16(out, 22, static_cast<uint32_t>(res.hotY));
+  StoreLe32(out, 24, static_cast<uint32_t>(payload));
   std::memcpy(out.data() + kHeaderSize, res.font, kFontBytes);
   for (size_t i = 0; i < pixels && i < res.pointer.size(); ++i)
     out[kHeaderSize + kFontBytes + i] = res.pointer[i];
-  Put32(out, 28, Crc(out.data() + kHeaderSize, payload));
+  StoreLe32(out, 28, Crc(out.data() + kHeaderSize, payload));
   return out;
 }
 

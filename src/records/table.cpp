@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes.h"
 #include "platform/data_location.h"
 #include "platform/files.h"
 #include "records/records.h"
@@ -126,7 +127,7 @@ void LoadRecords() {
     const int len = rec[0] < kNameBytes ? rec[0] : kNameBytes;
     RecordTable[RecordCount].Name.Assign(
         std::string_view(reinterpret_cast<const char*>(rec + 1), static_cast<size_t>(len)));
-    RecordTable[RecordCount].Moves = static_cast<int16_t>(rec[11] | (rec[12] << 8));
+    RecordTable[RecordCount].Moves = static_cast<int16_t>(LoadLe16(rec + 11));
   }
 }
 
@@ -164,8 +165,7 @@ void SaveRecords() {
     rec[0] = static_cast<uint8_t>(len);
     for (int k = 1; k <= len; ++k) rec[k] = row.Name[k];
     const auto moves = static_cast<uint16_t>(row.Moves);
-    rec[11] = static_cast<uint8_t>(moves & 0xFF);
-    rec[12] = static_cast<uint8_t>(moves >> 8);
+    StoreLe16(rec + 11, moves);
     if (const int e = Fault(SaveStep::Write)) Fail(platform::kWriteError, "write", e, f, temp);
     if (std::fwrite(rec, 1, kRecordBytes, f) != kRecordBytes) {
       Fail(platform::kWriteError, "write", errno, f, temp);
