@@ -14,6 +14,7 @@
 #include "control/program.h"
 #include "dictionary/dictionary.h"
 #include "game/state.h"
+#include "game/turn.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -87,18 +88,8 @@ void BM_BigLetter(benchmark::State& state) {
   Started s;
   const String255 old = Cp("Ж"), letter = Cp("Щ");
   for (auto _ : state) {
-    bgi::SetColor(9);
-    bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 6);
-    for (int i = 0; i < 4; ++i) bgi::OutTextXY(456 + i, 10 + i, old);
-    NormalTextStyle();
-    bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 6);
-    bgi::SetColor(0);
-    bgi::OutTextXY(458, 12, letter);
-    bgi::OutTextXY(459, 13, letter);
-    bgi::SetColor(14);
-    bgi::OutTextXY(456, 10, letter);
-    bgi::OutTextXY(457, 11, letter);
-    NormalTextStyle();
+    EraseBigLetter(old[1]);
+    DrawBigLetter(letter[1]);
     benchmark::DoNotOptimize(platform::Video().pixels.data());
   }
 }

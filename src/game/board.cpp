@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/letter_cell.h"
 #include "game/state.h"
 #include "screen/input.h"
 #include "screen/widgets.h"
@@ -13,17 +14,9 @@ namespace {
 
 enum class Look { Normal, Cursor };
 
-int16_t CellX(int col) { return static_cast<int16_t>((col - 1) * 32 + 44); }
-int16_t CellY(int row) { return static_cast<int16_t>((row - 1) * 28 + 160); }
-
 void DrawCell(int row, int col, Look look) {
-  String255 label;
-  label.b[0] = 1;
-  label.b[1] = Alphabet[(row - 1) * 8 + col];
-  if (look == Look::Cursor)
-    DrawButton(CellX(col), CellY(row), 28, 25, 11, 0, 0, label, 0);
-  else
-    DrawButton(CellX(col), CellY(row), 28, 25, 7, 15, 1, label, 0);
+  DrawLetterCell(CellX(col), CellY(row), (row - 1) * 8 + col,
+                 look == Look::Cursor ? CellLook::Cursor : CellLook::Normal);
 }
 
 struct Cursor {

@@ -2,6 +2,7 @@
 #include "game/game_screen.h"
 
 #include "dictionary/dictionary.h"
+#include "game/letter_cell.h"
 #include "game/state.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -34,13 +35,6 @@ void SunkenBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   DrvSetColor(15);
   Line(x1 - 1, y2 + 1, x2 + 1, y2 + 1);
   Line(x2 + 1, y2 + 1, x2 + 1, y1 - 1);
-}
-
-String255 OneLetter(uint8_t letter) {
-  String255 s;
-  s.b[0] = 1;
-  s.b[1] = letter;
-  return s;
 }
 
 void DrawStaticParts() {
@@ -77,8 +71,7 @@ void DrawLetterBoard() {
     for (int c = 1; c <= 8; ++c) {
       int k = (r - 1) * 8 + c;
       if (k > AlphabetSize) continue;
-      DrawButton(static_cast<int16_t>((c - 1) * 32 + 44), static_cast<int16_t>((r - 1) * 28 + 160),
-                 28, 25, 7, 15, kRaised, OneLetter(Alphabet[k]), 0);
+      DrawLetterCell(CellX(c), CellY(r), k, CellLook::Normal);
     }
   }
 }

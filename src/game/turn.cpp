@@ -3,6 +3,7 @@
 
 #include "bgi/bgi.h"
 #include "game/board.h"
+#include "game/letter_cell.h"
 #include "game/state.h"
 #include "platform/cp866.h"
 #include "screen/input.h"
@@ -29,17 +30,6 @@ static_assert(kWrong.length() == 38);
 
 constexpr int kBigLetterSize = 6;
 
-void NormalStyle() {
-  bgi::SetTextStyle(TextFont, bgi::kHorizontal, 1);
-  bgi::SetUserCharSize(2, 4, 2, 5);
-}
-
-String255 OneLetter(uint8_t letter) {
-  String255 s;
-  s.b[0] = 1;
-  s.b[1] = letter;
-  return s;
-}
 
 int16_t TileX(int i) { return static_cast<int16_t>(WordRowX + (i - 1) * 27); }
 
@@ -58,19 +48,35 @@ void DrawWordRow() {
 
 }  // namespace
 
+void EraseBigLetter(uint8_t letter) {
+  // Painted over in the frame's light blue, shadow included.
+  const String255 big = OneLetter(letter);
+  bgi::SetColor(9);
+  bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, kBigLetterSize);
+  bgi::OutTextXY(456, 10, big);
+  bgi::OutTextXY(457, 11, big);
+  bgi::OutTextXY(458, 12, big);
+  bgi::OutTextXY(459, 13, big);
+  NormalTextStyle();
+}
+
+void DrawBigLetter(uint8_t letter) {
+  const String255 big = OneLetter(letter);
+  bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, kBigLetterSize);
+  bgi::SetColor(0);
+  bgi::OutTextXY(458, 12, big);
+  bgi::OutTextXY(459, 13, big);
+  bgi::SetColor(14);
+  bgi::OutTextXY(456, 10, big);
+  bgi::OutTextXY(457, 11, big);
+  NormalTextStyle();
+}
+
 void PlayTurn() {
   for (;;) {
     TurnResult = TurnNone;
 
-    // The previous big letter is painted over in the frame's light blue.
-    const String255 big = OneLetter(ChosenLetter);
-    bgi::SetColor(9);
-    bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, kBigLetterSize);
-    bgi::OutTextXY(456, 10, big);
-    bgi::OutTextXY(457, 11, big);
-    bgi::OutTextXY(458, 12, big);
-    bgi::OutTextXY(459, 13, big);
-    NormalStyle();
+    EraseBigLetter(ChosenLetter);
 
     ShowStatus(kChooseLetter);
     PickOnBoard(1);
@@ -87,18 +93,10 @@ void PlayTurn() {
     if (PickResult == PickCancel) TurnResult = TurnRepeat;
 
     if (TurnResult == TurnNone) {
-      const String255 letter = OneLetter(ChosenLetter);
-      bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, kBigLetterSize);
-      bgi::SetColor(0);
-      bgi::OutTextXY(458, 12, letter);
-      bgi::OutTextXY(459, 13, letter);
-      bgi::SetColor(14);
-      bgi::OutTextXY(456, 10, letter);
-      bgi::OutTextXY(457, 11, letter);
-      NormalStyle();
+      DrawBigLetter(ChosenLetter);
 
       LetterUsed[PickResult] = 1;
-      DrawButton(PickedCellX, PickedCellY, 28, 25, 9, 15, 0, OneLetter(Alphabet[PickResult]), 0);
+      DrawLetterCell(PickedCellX, PickedCellY, PickResult, CellLook::Used);
 
       bool found = false;
       for (int i = 1; i <= WordLength; ++i) {
@@ -148,7 +146,7 @@ restart:
       complete = false;
       break;
     }
-    DrawButton(PickedCellX, PickedCellY, 28, 25, 7, 15, 1, OneLetter(Alphabet[PickResult]), 0);
+    DrawLetterCell(PickedCellX, PickedCellY, PickResult, CellLook::Normal);
     GuessCopy[i] = ChosenLetter;
     RevealedTile(i, GuessCopy[i]);
   }
