@@ -29,6 +29,7 @@ test-sanitize:
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 bench:
+	@tools/install-deps.sh bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVIVA_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/viva_bench
@@ -37,6 +38,7 @@ assets: all
 	tools/build-assets.sh $(BUILD)
 
 fuzz:
+	@tools/install-deps.sh fuzz
 	tools/run-fuzz.sh
 
 install: all

@@ -2,12 +2,16 @@
 # Installs the Debian packages the game needs, when they are missing.
 #   install-deps.sh run    what `make run` needs (build tools, SDL2)
 #   install-deps.sh ci     what the tests need as well
+#   install-deps.sh fuzz   clang and its fuzzer runtime
+#   install-deps.sh bench  Google Benchmark
 set -euo pipefail
 what=${1:-run}
 pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
-if [ "$what" = ci ]; then
-  pkgs+=(googletest libbenchmark-dev xvfb xauth sox)
-fi
+case "$what" in
+  ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox) ;;
+  fuzz) pkgs+=(clang libclang-rt-dev) ;;
+  bench) pkgs+=(libbenchmark-dev) ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
