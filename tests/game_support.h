@@ -99,22 +99,25 @@ class GameTest : public ::testing::Test {
   // driver is not loaded, so its commands are only in Commands()).
   std::vector<std::string> Trace() const {
     std::vector<std::string> out;
-    if (trace_ == nullptr) return out;
-    std::fflush(trace_);
-    std::rewind(trace_);
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, trace_)) {
-      std::string line(buf);
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    for (const std::string& line : TraceLines()) {
       const size_t sp = line.find(' ');
       out.push_back(sp == std::string::npos ? line : line.substr(sp + 1));
     }
-    std::fseek(trace_, 0, SEEK_END);
     return out;
   }
   // The trace lines with their times: (ms, the rest).
   std::vector<std::pair<long long, std::string>> TimedTrace() const {
     std::vector<std::pair<long long, std::string>> out;
+    for (const std::string& line : TraceLines()) {
+      const size_t sp = line.find(' ');
+      if (sp == std::string::npos) continue;
+      out.emplace_back(std::atoll(line.substr(0, sp).c_str()), line.substr(sp + 1));
+    }
+    return out;
+  }
+  // The raw trace lines, the file left positioned for more.
+  std::vector<std::string> TraceLines() const {
+    std::vector<std::string> out;
     if (trace_ == nullptr) return out;
     std::fflush(trace_);
     std::rewind(trace_);
@@ -122,9 +125,7 @@ class GameTest : public ::testing::Test {
     while (std::fgets(buf, sizeof buf, trace_)) {
       std::string line(buf);
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      const size_t sp = line.find(' ');
-      if (sp == std::string::npos) continue;
-      out.emplace_back(std::atoll(line.substr(0, sp).c_str()), line.substr(sp + 1));
+      out.push_back(line);
     }
     std::fseek(trace_, 0, SEEK_END);
     return out;
