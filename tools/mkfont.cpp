@@ -308,6 +308,18 @@ FontData BuildGoth(const std::string& dir) {
   const auto goth = ReadJhf(dir + "/gothgbt.jhf");
   FontData f = Start(kGothStyle);
   FillAscii(f, goth, kGothStyle);
+  // The English V and I read as U and J at a glance, which spoils the title; the
+  // Italian ones of the same triplex pen read as V and I and are still blackletter.
+  // Its V is closed by an arc across the top, which reads as a triangle: the arc gives
+  // way to two short flags like the I's.
+  const auto italian = ReadJhf(dir + "/gothitt.jhf");
+  f.glyphs['I'] = Convert(At(italian, 'I'), kGothStyle, 'I');
+  HGlyph v = At(italian, 'V');
+  if (v.strokes.size() != 7) Fail("gothitt.jhf: V is not the expected glyph");
+  v.strokes.pop_back();
+  v.strokes.push_back({{-13 * kU, -11 * kU}, {-10 * kU, -12 * kU}, {-6 * kU, -12 * kU}});
+  v.strokes.push_back({{6 * kU, -12 * kU}, {10 * kU, -12 * kU}, {13 * kU, -11 * kU}});
+  f.glyphs['V'] = Convert(v, kGothStyle, 'V');
   return f;
 }
 
