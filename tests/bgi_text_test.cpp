@@ -44,7 +44,7 @@ TEST_F(BgiText, NormalStyleBoxes) {
     EXPECT_LE(b.right - 100, 13) << c.text;
   }
   EXPECT_EQ(bgi::TextWidth(" "), 8);
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 10);
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 8);
   // The game's spaced status texts come within a few pixels of 8 a character.
   for (const char* s : {"В ы б е р и т е    б у к в у .",
                         "Н е т .   Н а ж м и т е   л ю б у ю   к л а в и ш у .",
@@ -226,15 +226,15 @@ TEST_F(BgiText, UserSizeAfterStyleReplacesTheSize) {
   EXPECT_EQ(zero.height(), normal.height());
   const Box eight = box([] { bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 8); });
   EXPECT_NEAR(eight.height(), 2 * design.height(), 1);
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 38);  // 24 Hershey units, 19.2 pixels at size 4
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 32);  // 20 Hershey units, 16 pixels at size 4
   // Only the width changes with the width's factor.
   bgi::SetUserCharSize(1, 1, 2, 5);
   EXPECT_EQ(Drawn(100, 100, C("Н")).height(), normal.height());
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 19);
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 16);
   // Sizes it cannot mean leave the size as it was.
   bgi::SetUserCharSize(1, 0, 1, 1);
   bgi::SetUserCharSize(-1, 1, 1, 1);
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 19);
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 16);
 }
 
 TEST_F(BgiText, ColourIsItsOwn) {

@@ -436,13 +436,19 @@ FontData BuildGoth(const std::string& dir) {
   // Italian ones of the same triplex pen read as V and I and are still blackletter.
   // Its V is closed by an arc across the top, which reads as a triangle: the arc gives
   // way to two short flags like the I's.
+  // Both keep the English letters' advances, so the title stands where it stood.
   const auto italian = ReadJhf(dir + "/gothitt.jhf");
-  f.glyphs['I'] = Convert(At(italian, 'I'), kGothStyle, 'I');
+  HGlyph i = At(italian, 'I');
+  i.left = At(goth, 'I').left;
+  i.right = At(goth, 'I').right;
+  f.glyphs['I'] = Convert(i, kGothStyle, 'I');
   HGlyph v = At(italian, 'V');
   if (v.strokes.size() != 7) Fail("gothitt.jhf: V is not the expected glyph");
   v.strokes.pop_back();
-  v.strokes.push_back({{-13 * kU, -11 * kU}, {-10 * kU, -12 * kU}, {-6 * kU, -12 * kU}});
-  v.strokes.push_back({{6 * kU, -12 * kU}, {10 * kU, -12 * kU}, {13 * kU, -11 * kU}});
+  v.strokes.push_back({{-11 * kU, -11 * kU}, {-10 * kU, -12 * kU}, {-6 * kU, -12 * kU}});
+  v.strokes.push_back({{6 * kU, -12 * kU}, {10 * kU, -12 * kU}, {11 * kU, -11 * kU}});
+  v.left = At(goth, 'V').left;
+  v.right = At(goth, 'V').right;
   f.glyphs['V'] = Convert(v, kGothStyle, 'V');
   return f;
 }
