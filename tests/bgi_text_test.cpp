@@ -77,6 +77,34 @@ TEST_F(BgiText, EveryGlyphStaysInTheTextRows) {
   }
 }
 
+// The layout counts 8 pixels a character: every glyph of the normal style advances at
+// most that, and its ink stays in its own 8 columns, so letters typed one by one into
+// the name field's 10-pixel cells, or ten wide ones in the table's name column, never
+// run into their neighbours.
+TEST_F(BgiText, EveryGlyphFitsItsEightPixelCell) {
+  NormalStyle();
+  for (int c = 0x21; c <= 0xFF; ++c) {
+    const std::string s(1, static_cast<char>(c));
+    EXPECT_LE(bgi::TextWidth(s), 8) << c;
+    const Box b = Drawn(300, 100, s);
+    if (b.empty()) continue;
+    EXPECT_GE(b.left, 300) << c;
+    EXPECT_LE(b.right, 307) << c;
+  }
+  // The widest letters still show their stems apart: three ink runs across Ш's middle.
+  const struct {
+    const char* letter;
+    int row;  // below the text position: the middle of a capital or of a small letter
+  } wide[] = {{"Ш", 14}, {"Щ", 14}, {"ш", 16}, {"щ", 16}};
+  for (const auto& w : wide) {
+    Drawn(300, 100, C(w.letter));
+    const uint8_t* row = platform::Video().Row(100 + w.row);
+    int runs = 0;
+    for (int x = 299; x <= 308; ++x) runs += row[x] != 0 && row[x - 1] == 0;
+    EXPECT_EQ(runs, 3) << w.letter;
+  }
+}
+
 // The big letter (TRIP 6 at (456, 10), drawn four times one pixel apart) stays in the
 // picture frame's inside and above the word stack's top row (y 116).
 TEST_F(BgiText, BigLetterFitsAboveTheWordStack) {
