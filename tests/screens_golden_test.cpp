@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -154,6 +155,23 @@ TEST_F(Golden, RecordsTables) {
     ShowRecords();
     ExpectGolden(c.name);
   }
+}
+
+// Ten of the widest letters stay in the name column: the best row's red ink ends well
+// before the column line at x 529.
+TEST_F(Golden, TenWideLettersStayInTheNameColumn) {
+  DrvSetOrigin(0);
+  RecordCount = 1;
+  RecordTable[1].Name.Assign(Cp("ШЖЩЮЫМШЖЩЮ").str());
+  RecordTable[1].Moves = 42;
+  machine_.Type({13});
+  ShowRecords();
+  int right = 0;
+  for (int y = 120; y <= 146; ++y)
+    for (int x = 421; x < 540; ++x)
+      if (RealScreen::At(x, y) == 4) right = std::max(right, x);
+  EXPECT_GT(right, 421 + 70);
+  EXPECT_LE(right, 421 + 80);
 }
 
 }  // namespace
