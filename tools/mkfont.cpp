@@ -255,9 +255,36 @@ HGlyph FitCell(HGlyph g, const Style& st) {
     for (const Pt& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
   const int first = st.bearing, last = st.cell - st.bearing;  // where ink may lie
   if (g.right - g.left <= st.cell && lo - g.left >= 0 && hi - g.left <= last) return g;
-  const int room = last - first, width = hi - lo;
   g.left = 0;
   g.right = st.cell;
+  if (hi - lo <= last - first) {
+    for (auto& s : g.strokes)
+      for (Pt& p : s) p.x += first + (last - first - (hi - lo)) / 2 - lo;
+    return g;
+  }
+  // A glyph of slanting strokes only (W, w) loses its serifs, the short strokes along
+  // its top or bottom line: squeezed, they would close it up into a blot.
+  if (FindStems(g).empty()) {
+    int top = 1 << 20, bottom = -(1 << 20);
+    for (const auto& s : g.strokes)
+      for (const Pt& p : s) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    std::vector<std::vector<Pt>> kept;
+    for (auto& s : g.strokes) {
+      int x0 = 1 << 20, x1 = -(1 << 20);
+      bool nearTop = true, nearBottom = true;
+      for (const Pt& p : s) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        nearTop = nearTop && p.y - top <= 2 * kU;
+        nearBottom = nearBottom && bottom - p.y <= 2 * kU;
+      }
+      if (!((nearTop || nearBottom) && x1 - x0 <= 8 * kU)) kept.push_back(std::move(s));
+    }
+    if (!kept.empty()) g.strokes = std::move(kept);
+    lo = 1 << 20, hi = -(1 << 20);
+    for (const auto& s : g.strokes)
+      for (const Pt& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+  }
+  const int room = last - first, width = hi - lo;
   if (width <= room) {
     for (auto& s : g.strokes)
       for (Pt& p : s) p.x += first + (room - width) / 2 - lo;
@@ -268,15 +295,16 @@ HGlyph FitCell(HGlyph g, const Style& st) {
   const int px = st.pixel, spread = (px - 1) / 2;
   const std::vector<Stem> stems = FindStems(g);
   const int n = static_cast<int>(stems.size());
-  // Pixel columns a stem takes: two, unless three stems or a slanting stroke between
-  // two (И, М) need the room.
+  // Pixel columns a stem takes: two, unless three stems or a long slanting stroke
+  // between two (И, М, N) need the room; the short pieces of a curve (U, n) do not.
   bool slant = false;
   if (n == 2) {
     for (const auto& s : g.strokes)
       for (size_t j = 0; j + 1 < s.size(); ++j) {
         const int dx = s[j + 1].x - s[j].x, dy = s[j + 1].y - s[j].y;
         const double mid = (s[j].x + s[j + 1].x) / 2.0;
-        if (dx != 0 && 2 * std::abs(dy) > std::abs(dx) && mid > stems[0].b && mid < stems[1].a)
+        if (std::abs(dx) >= 2 * kU && std::abs(dy) >= 6 * kU && mid > stems[0].b &&
+            mid < stems[1].a)
           slant = true;
       }
   }
