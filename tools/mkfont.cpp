@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bgi/font.h"
@@ -248,20 +250,27 @@ std::vector<Stem> FindStems(const HGlyph& g) {
 // own (two, as the other letters have, or one where three stems share the cell) and
 // filled across at every size, the serifs on its sides give way, and what lies between
 // the stems is squeezed to fit.
-HGlyph FitCell(HGlyph g, const Style& st) {
-  if (st.cell == 0 || g.strokes.empty()) return g;
-  int lo = 1 << 20, hi = -(1 << 20);
+void InkAcross(const HGlyph& g, int& lo, int& hi) {
+  lo = 1 << 20, hi = -(1 << 20);
   for (const auto& s : g.strokes)
     for (const Pt& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+}
+
+HGlyph FitCell(HGlyph g, const Style& st) {
+  if (st.cell == 0 || g.strokes.empty()) return g;
+  int lo, hi;
+  InkAcross(g, lo, hi);
   const int first = st.bearing, last = st.cell - st.bearing;  // where ink may lie
   if (g.right - g.left <= st.cell && lo - g.left >= 0 && hi - g.left <= last) return g;
   g.left = 0;
   g.right = st.cell;
-  if (hi - lo <= last - first) {
+  const int room = last - first;
+  auto moveInto = [&] {  // ink that fits, centred in the room
     for (auto& s : g.strokes)
-      for (Pt& p : s) p.x += first + (last - first - (hi - lo)) / 2 - lo;
+      for (Pt& p : s) p.x += first + (room - (hi - lo)) / 2 - lo;
     return g;
-  }
+  };
+  if (hi - lo <= room) return moveInto();
   // A glyph of slanting strokes only (W, w) loses its serifs, the short strokes along
   // its top or bottom line: squeezed, they would close it up into a blot.
   if (FindStems(g).empty()) {
@@ -280,16 +289,10 @@ HGlyph FitCell(HGlyph g, const Style& st) {
       if (!((nearTop || nearBottom) && x1 - x0 <= 8 * kU)) kept.push_back(std::move(s));
     }
     if (!kept.empty()) g.strokes = std::move(kept);
-    lo = 1 << 20, hi = -(1 << 20);
-    for (const auto& s : g.strokes)
-      for (const Pt& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    InkAcross(g, lo, hi);
+    if (hi - lo <= room) return moveInto();
   }
-  const int room = last - first, width = hi - lo;
-  if (width <= room) {
-    for (auto& s : g.strokes)
-      for (Pt& p : s) p.x += first + (room - width) / 2 - lo;
-    return g;
-  }
+  const int width = hi - lo;
   // Pixel columns in the normal style: column c takes x from c * px - spread to
   // c * px + spread.
   const int px = st.pixel, spread = (px - 1) / 2;
@@ -347,7 +350,8 @@ HGlyph FitCell(HGlyph g, const Style& st) {
         return i;
     return -1;
   };
-  std::vector<std::vector<Pt>> fill;
+  // The lines that fill each stem across, once each however many lines it had.
+  std::set<std::tuple<int, int, int>> fill;  // x, and the two y
   for (auto& s : g.strokes) {
     // A serif: a short level line that starts or ends on a stem; it shrinks onto it.
     const bool serif = s.size() == 2 && s[0].y == s[1].y && std::abs(s[1].x - s[0].x) <= 8 * kU;
@@ -355,15 +359,16 @@ HGlyph FitCell(HGlyph g, const Style& st) {
     for (size_t j = 0; j + 1 < s.size(); ++j) {
       const int k = s[j].x == s[j + 1].x ? stemAt(s[j].x) : -1;
       if (k < 0) continue;
+      const int y0 = std::min(s[j].y, s[j + 1].y), y1 = std::max(s[j].y, s[j + 1].y);
       for (int x = spans[static_cast<size_t>(k)].from; x <= spans[static_cast<size_t>(k)].to; ++x)
-        fill.push_back({{x, s[j].y}, {x, s[j + 1].y}});
+        fill.insert({x, y0, y1});
     }
     for (Pt& p : s) {
       if (on >= 0) p.x = std::clamp(p.x, stems[static_cast<size_t>(on)].a, stems[static_cast<size_t>(on)].b);
       p.x = std::clamp(map(p.x), first, last);
     }
   }
-  for (auto& f : fill) g.strokes.push_back(std::move(f));
+  for (const auto& [x, y0, y1] : fill) g.strokes.push_back({{x, y0}, {x, y1}});
   return g;
 }
 
