@@ -44,7 +44,7 @@ TEST_F(BgiText, NormalStyleBoxes) {
     EXPECT_LE(b.right - 100, 13) << c.text;
   }
   EXPECT_EQ(bgi::TextWidth(" "), 8);
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 10);
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 8);
   // The game's spaced status texts come within a few pixels of 8 a character.
   for (const char* s : {"В ы б е р и т е    б у к в у .",
                         "Н е т .   Н а ж м и т е   л ю б у ю   к л а в и ш у .",
@@ -74,6 +74,34 @@ TEST_F(BgiText, EveryGlyphStaysInTheTextRows) {
   for (int c = 0x80; c <= 0xAF; ++c) {
     const Box b = Drawn(300, 318, std::string(1, static_cast<char>(c)));
     EXPECT_GE(b.top, 325) << c;
+  }
+}
+
+// The layout counts 8 pixels a character: every glyph of the normal style advances at
+// most that, and its ink stays in its own 8 columns, so letters typed one by one into
+// the name field's 10-pixel cells, or ten wide ones in the table's name column, never
+// run into their neighbours.
+TEST_F(BgiText, EveryGlyphFitsItsEightPixelCell) {
+  NormalStyle();
+  for (int c = 0x21; c <= 0xFF; ++c) {
+    const std::string s(1, static_cast<char>(c));
+    EXPECT_LE(bgi::TextWidth(s), 8) << c;
+    const Box b = Drawn(300, 100, s);
+    if (b.empty()) continue;
+    EXPECT_GE(b.left, 300) << c;
+    EXPECT_LE(b.right, 307) << c;
+  }
+  // The widest letters still show their stems apart: three ink runs across Ш's middle.
+  const struct {
+    const char* letter;
+    int row;  // below the text position: the middle of a capital or of a small letter
+  } wide[] = {{"Ш", 14}, {"Щ", 14}, {"ш", 16}, {"щ", 16}};
+  for (const auto& w : wide) {
+    Drawn(300, 100, C(w.letter));
+    const uint8_t* row = platform::Video().Row(100 + w.row);
+    int runs = 0;
+    for (int x = 299; x <= 308; ++x) runs += row[x] != 0 && row[x - 1] == 0;
+    EXPECT_EQ(runs, 3) << w.letter;
   }
 }
 
@@ -226,15 +254,15 @@ TEST_F(BgiText, UserSizeAfterStyleReplacesTheSize) {
   EXPECT_EQ(zero.height(), normal.height());
   const Box eight = box([] { bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 8); });
   EXPECT_NEAR(eight.height(), 2 * design.height(), 1);
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 38);  // 24 Hershey units, 19.2 pixels at size 4
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 32);  // 20 Hershey units, 16 pixels at size 4
   // Only the width changes with the width's factor.
   bgi::SetUserCharSize(1, 1, 2, 5);
   EXPECT_EQ(Drawn(100, 100, C("Н")).height(), normal.height());
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 19);
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 16);
   // Sizes it cannot mean leave the size as it was.
   bgi::SetUserCharSize(1, 0, 1, 1);
   bgi::SetUserCharSize(-1, 1, 1, 1);
-  EXPECT_EQ(bgi::TextWidth(C("Н")), 19);
+  EXPECT_EQ(bgi::TextWidth(C("Н")), 16);
 }
 
 TEST_F(BgiText, ColourIsItsOwn) {

@@ -189,7 +189,8 @@ void ExpectCell(const View& v, int index, uint8_t face, bool raised) {
 }
 
 // The status text: blue, inside the light grey bar, centred (the layout counts 8 pixels
-// a character; the ink of the first and last letters runs up to a character off).
+// a character, the most any letter takes; narrow ones and the bearings of the first
+// and last letters make the ink up to two characters shorter).
 void ExpectStatus(const View& v, int n) {
   const auto text = v.Find(0, 310, 639, 349, 1);
   ASSERT_FALSE(text.Empty());
@@ -197,7 +198,8 @@ void ExpectStatus(const View& v, int n) {
   EXPECT_LE(text.y2, 339);
   EXPECT_GE(text.x1, 20);
   EXPECT_LE(text.x2, 610);
-  EXPECT_NEAR(text.x2 - text.x1 + 1, n * 8, 8);
+  EXPECT_LE(text.x2 - text.x1 + 1, n * 8);
+  EXPECT_GE(text.x2 - text.x1 + 1, n * 8 - 16);
   EXPECT_NEAR((text.x1 + text.x2) / 2, 320, 6);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +89,41 @@ TEST_F(Golden, NameEntry) {
   ExpectGolden("name_entry");
 }
 
+// Letters typed into the name field each keep their 10-pixel cell: «Миша» shows its
+// own four letters, each as the letter drawn alone there, and ten of the widest fill
+// the field without touching its right edge.
+TEST_F(Golden, NameEntryCellsHoldWideLetters) {
+  DrvSetOrigin(0);
+  const struct {
+    const char* name;
+  } cases[] = {{"Миша"}, {"ШЖЩЮЫМШЖЩЮ"}};
+  for (const auto& c : cases) {
+    const String255 typed = Cp(c.name);
+    for (uint8_t ch : typed.view()) machine_.Type({ch});
+    machine_.Type({13});
+    EnterName();
+    const std::vector<uint8_t> field = RealScreen::Visible();
+    for (size_t i = 0; i < typed.view().size(); ++i) {
+      const int x = 460 + 10 * static_cast<int>(i);
+      DrvSetColor(11);
+      DrvBar(static_cast<int16_t>(x), 327, static_cast<int16_t>(x + 9), 338);
+      bgi::SetColor(0);
+      bgi::OutTextXY(x, 318, std::string(1, static_cast<char>(typed.view()[i])));
+      for (int y = 327; y <= 338; ++y)
+        for (int dx = 0; dx <= 9; ++dx)
+          ASSERT_EQ(RealScreen::At(x + dx, y), field[static_cast<size_t>(y * 640 + x + dx)])
+              << c.name << " letter " << i << " at (" << x + dx << ", " << y << ")";
+      // Nor does the letter reach into the next cell, whose clearing would cut it.
+      for (int y = 327; y <= 338; ++y)
+        for (int dx = 10; dx <= 12 && x + dx <= 560; ++dx)
+          EXPECT_EQ(RealScreen::At(x + dx, y), field[static_cast<size_t>(y * 640 + x + dx)])
+              << c.name << " letter " << i << " runs over at (" << x + dx << ", " << y << ")";
+    }
+    // The field's face ends at x 560; its frame starts at 561.
+    for (int y = 327; y <= 338; ++y) EXPECT_EQ(RealScreen::At(560, y), 11) << c.name << " " << y;
+  }
+}
+
 void FillTable(int rows, int16_t firstMoves) {
   const char* names[] = {"Наташа", "Boris", "Ольга", "Пётр", "Kim", "Светлана",
                          "Игорь", "Lena_2", "Ян", "Аркадий"};
@@ -119,6 +155,23 @@ TEST_F(Golden, RecordsTables) {
     ShowRecords();
     ExpectGolden(c.name);
   }
+}
+
+// Ten of the widest letters stay in the name column: the best row's red ink ends well
+// before the column line at x 529.
+TEST_F(Golden, TenWideLettersStayInTheNameColumn) {
+  DrvSetOrigin(0);
+  RecordCount = 1;
+  RecordTable[1].Name.Assign(Cp("ШЖЩЮЫМШЖЩЮ").str());
+  RecordTable[1].Moves = 42;
+  machine_.Type({13});
+  ShowRecords();
+  int right = 0;
+  for (int y = 120; y <= 146; ++y)
+    for (int x = 421; x < 540; ++x)
+      if (RealScreen::At(x, y) == 4) right = std::max(right, x);
+  EXPECT_GT(right, 421 + 70);
+  EXPECT_LE(right, 421 + 80);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ const char* kUsage =
     "  sheet-goth-3.png, sheet-goth-4.png, sheet-goth-8.png  GOTH at the title's sizes\n"
     "Each also as NAME-xN.png, N times larger (default 3), pixels kept sharp.\n"
     "Guide lines on the sheets: dark grey the text position's row, cyan the capitals' top,\n"
-    "red the baseline.\n";
+    "red the baseline; on the normal style's sheet, yellow under each glyph the 8 pixels\n"
+    "the layout counts for it, red under each sample line the width the layout counts.\n";
 
 int g_zoom = 3;
 std::string g_out;
@@ -119,7 +120,8 @@ std::vector<int> AsciiCodes() {
 // codes that did not fit.
 std::vector<int> Sheet(const std::vector<int>& codes, const bgi::FontData& f, int num, int den,
                        const std::function<void()>& style, int cellW, int cellH,
-                       const std::string& heading, int y0 = 16, int lift = 0) {
+                       const std::string& heading, int y0 = 16, int lift = 0,
+                       int layoutCell = 0) {
   Clear(15);
   bgi::SetColor(0);
   NormalStyle();
@@ -136,6 +138,7 @@ std::vector<int> Sheet(const std::vector<int>& codes, const bgi::FontData& f, in
     for (int k = 0; k < perRow && i < codes.size(); ++k, ++i) {
       const int x = k * cellW + 2;
       Line(x - 2, row, x - 2, row + cellH - 1, 7);
+      if (layoutCell > 0) Line(x, row + cellH - 2, x + layoutCell - 1, row + cellH - 2, 14);
       bgi::SetColor(0);
       bgi::OutTextXY(x, y, One(codes[i]));
     }
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
     {
       // The normal style: every glyph, then the game's own spaced texts.
       std::vector<int> rest = Sheet(TripCodes(), tripData, 2, 5, NormalStyle, 20, 26,
-                                    "TRIP normal style (size 1, 2/4 x 2/5)");
+                                    "TRIP normal style (size 1, 2/4 x 2/5)", 16, 0, 8);
       (void)rest;
       NormalStyle();
       bgi::SetColor(1);
@@ -190,13 +193,14 @@ int main(int argc, char** argv) {
           "Sound New Exit  W R I T T E N    B Y :  0123456789",
           "Съешь же ещё этих мягких французских булок, да выпей чаю.",
           "The quick brown fox jumps over the lazy dog. Jj",
+          "ШЩЖЮЫМ шщжюым WwMm  Миша  ШЖЩЮЫМШЖЩЮ",
       };
-      int y = 190;
+      int y = 180;
       for (const char* s : samples) {
         const std::string t = U(s);
         Bar(20, y + 8, 20 + static_cast<int>(t.size()) * 8, y + 8, 12);  // the layout's width
         bgi::OutTextXY(20, y, t);
-        y += 24;
+        y += 22;
       }
       Save("sheet-trip-normal");
     }

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bgi/font.h"
@@ -27,7 +29,10 @@ const char* kUsage =
     "            the Cyrillic letters in CP866 order: A to Shcha and a to shcha from\n"
     "            cyrilc_1.jhf, the hard sign to Ya from cyrillic.jhf, Yo and yo built from\n"
     "            Ye and ye with two dots, small e built from a mirrored small es.\n"
-    "  goth.chr  printable ASCII from gothgbt.jhf (Gothic English triplex).\n"
+    "            No glyph advances more than 8 pixels in the normal style: wider ones\n"
+    "            are condensed, their stems set on whole pixel columns.\n"
+    "  goth.chr  printable ASCII from gothgbt.jhf (Gothic English triplex), but I and V\n"
+    "            from gothitt.jhf (Gothic Italian triplex), the V open at the top.\n"
     "The same input gives the same bytes. The format is described in src/bgi/font.h.\n";
 
 // Coordinates in half Hershey units, so that the fill between twin lines (below) lies on
@@ -214,10 +219,161 @@ struct Style {
   uint16_t xMul, xDiv, yMul, yDiv;  // pixels per half unit at size 4
   int top;    // Hershey units from the text's top line down to y = 0
   int space;  // the space's advance, Hershey units
+  int cell;     // the widest advance, half units (0: any)
+  int bearing;  // half units kept clear on each side of a glyph fitted to the cell
+  int pixel;    // half units to a pixel in the normal style
 };
 
+// Where a glyph's upright stems stand: runs of x within a unit of each other that hold
+// lines going down most of a capital's height or of a small letter's.
+struct Stem {
+  int a, b;  // the run's first and last x
+};
+std::vector<Stem> FindStems(const HGlyph& g) {
+  std::vector<int> xs;
+  for (const auto& s : g.strokes)
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+      if (s[i].x == s[i + 1].x && std::abs(s[i + 1].y - s[i].y) >= 8 * kU) xs.push_back(s[i].x);
+  std::sort(xs.begin(), xs.end());
+  std::vector<Stem> stems;
+  for (int x : xs) {
+    if (!stems.empty() && x - stems.back().b <= kU) stems.back().b = x;
+    else stems.push_back(Stem{x, x});
+  }
+  return stems;
+}
+
+// A glyph wider than the cell is condensed across so that its ink fills the cell less a
+// bearing on each side; one whose ink alone fits is only moved into place. Both then
+// advance by the cell. In the normal style a cell is 8 pixels, so squeezing alone would
+// run the stems of Ш or Ю into a blot: each stem is set on whole pixel columns of its
+// own (two, as the other letters have, or one where three stems share the cell) and
+// filled across at every size, the serifs on its sides give way, and what lies between
+// the stems is squeezed to fit.
+void InkAcross(const HGlyph& g, int& lo, int& hi) {
+  lo = 1 << 20, hi = -(1 << 20);
+  for (const auto& s : g.strokes)
+    for (const Pt& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+}
+
+HGlyph FitCell(HGlyph g, const Style& st) {
+  if (st.cell == 0 || g.strokes.empty()) return g;
+  int lo, hi;
+  InkAcross(g, lo, hi);
+  const int first = st.bearing, last = st.cell - st.bearing;  // where ink may lie
+  if (g.right - g.left <= st.cell && lo - g.left >= 0 && hi - g.left <= last) return g;
+  g.left = 0;
+  g.right = st.cell;
+  const int room = last - first;
+  auto moveInto = [&] {  // ink that fits, centred in the room
+    for (auto& s : g.strokes)
+      for (Pt& p : s) p.x += first + (room - (hi - lo)) / 2 - lo;
+    return g;
+  };
+  if (hi - lo <= room) return moveInto();
+  // A glyph of slanting strokes only (W, w) loses its serifs, the short strokes along
+  // its top or bottom line: squeezed, they would close it up into a blot.
+  if (FindStems(g).empty()) {
+    int top = 1 << 20, bottom = -(1 << 20);
+    for (const auto& s : g.strokes)
+      for (const Pt& p : s) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    std::vector<std::vector<Pt>> kept;
+    for (auto& s : g.strokes) {
+      int x0 = 1 << 20, x1 = -(1 << 20);
+      bool nearTop = true, nearBottom = true;
+      for (const Pt& p : s) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        nearTop = nearTop && p.y - top <= 2 * kU;
+        nearBottom = nearBottom && bottom - p.y <= 2 * kU;
+      }
+      if (!((nearTop || nearBottom) && x1 - x0 <= 8 * kU)) kept.push_back(std::move(s));
+    }
+    if (!kept.empty()) g.strokes = std::move(kept);
+    InkAcross(g, lo, hi);
+    if (hi - lo <= room) return moveInto();
+  }
+  const int width = hi - lo;
+  // Pixel columns in the normal style: column c takes x from c * px - spread to
+  // c * px + spread.
+  const int px = st.pixel, spread = (px - 1) / 2;
+  const std::vector<Stem> stems = FindStems(g);
+  const int n = static_cast<int>(stems.size());
+  // Pixel columns a stem takes: two, unless three stems or a long slanting stroke
+  // between two (И, М, N) need the room; the short pieces of a curve (U, n) do not.
+  bool slant = false;
+  if (n == 2) {
+    for (const auto& s : g.strokes)
+      for (size_t j = 0; j + 1 < s.size(); ++j) {
+        const int dx = s[j + 1].x - s[j].x, dy = s[j + 1].y - s[j].y;
+        const double mid = (s[j].x + s[j + 1].x) / 2.0;
+        if (std::abs(dx) >= 2 * kU && std::abs(dy) >= 6 * kU && mid > stems[0].b &&
+            mid < stems[1].a)
+          slant = true;
+      }
+  }
+  const int thick = n <= 2 && !slant ? 2 : 1;
+  const int firstColumn = (first + spread) / px, lastColumn = (last + spread) / px - (thick - 1);
+  struct Span {
+    int from, to;  // new x of the stem's lines
+  };
+  std::vector<Span> spans;
+  std::vector<std::pair<int, int>> anchors{{lo, first}};  // old x to new, rising
+  int prev = firstColumn - thick - 1;
+  for (int i = 0; i < n; ++i) {
+    const Stem& m = stems[static_cast<size_t>(i)];
+    const double centre = first + ((m.a + m.b) / 2.0 - lo) * room / width;
+    int column = static_cast<int>(std::lround(centre / px - (thick - 1) / 2.0));
+    column = std::max(column, prev + thick + 1);                    // a clear column between
+    column = std::min(column, lastColumn - (n - 1 - i) * (thick + 1));  // room for the rest
+    column = std::clamp(column, firstColumn, lastColumn);
+    // Two columns take the lines from the left one's middle to the right one's: as
+    // thick as any other stem at the big sizes.
+    const int from = column * px - spread + (thick - 1) * spread;
+    const Span sp{from, from + 2 * spread};
+    spans.push_back(sp);
+    anchors.push_back({m.a, sp.from});
+    if (m.b != m.a) anchors.push_back({m.b, sp.to});
+    prev = column;
+  }
+  anchors.push_back({hi, last});
+  auto map = [&](int x) {
+    size_t i = 0;
+    while (i + 2 < anchors.size() && x > anchors[i + 1].first) ++i;
+    const auto [x0, y0] = anchors[i];
+    const auto [x1, y1] = anchors[i + 1];
+    if (x1 == x0) return y0;
+    return y0 + static_cast<int>(std::lround(double(x - x0) * (y1 - y0) / (x1 - x0)));
+  };
+  auto stemAt = [&](int x) -> int {
+    for (int i = 0; i < n; ++i)
+      if (x >= stems[static_cast<size_t>(i)].a - kU && x <= stems[static_cast<size_t>(i)].b + kU)
+        return i;
+    return -1;
+  };
+  // The lines that fill each stem across, once each however many lines it had.
+  std::set<std::tuple<int, int, int>> fill;  // x, and the two y
+  for (auto& s : g.strokes) {
+    // A serif: a short level line that starts or ends on a stem; it shrinks onto it.
+    const bool serif = s.size() == 2 && s[0].y == s[1].y && std::abs(s[1].x - s[0].x) <= 8 * kU;
+    const int on = serif ? stemAt((s[0].x + s[1].x) / 2) : -1;
+    for (size_t j = 0; j + 1 < s.size(); ++j) {
+      const int k = s[j].x == s[j + 1].x ? stemAt(s[j].x) : -1;
+      if (k < 0) continue;
+      const int y0 = std::min(s[j].y, s[j + 1].y), y1 = std::max(s[j].y, s[j + 1].y);
+      for (int x = spans[static_cast<size_t>(k)].from; x <= spans[static_cast<size_t>(k)].to; ++x)
+        fill.insert({x, y0, y1});
+    }
+    for (Pt& p : s) {
+      if (on >= 0) p.x = std::clamp(p.x, stems[static_cast<size_t>(on)].a, stems[static_cast<size_t>(on)].b);
+      p.x = std::clamp(map(p.x), first, last);
+    }
+  }
+  for (const auto& [x, y0, y1] : fill) g.strokes.push_back({{x, y0}, {x, y1}});
+  return g;
+}
+
 GlyphData Convert(const HGlyph& source, const Style& st, int code) {
-  const HGlyph g = g_fill ? FillTwins(source) : source;
+  const HGlyph g = FitCell(g_fill ? FillTwins(source) : source, st);
   GlyphData out;
   if (g.right < g.left) Fail("glyph " + std::to_string(code) + ": negative advance");
   out.advance = static_cast<uint16_t>(g.right - g.left);
@@ -260,12 +416,13 @@ void FillAscii(FontData& f, const std::vector<HGlyph>& src, const Style& st) {
 // Design sizes (at character size 4). TRIP: a Hershey unit is 4/5 of a pixel across and
 // one pixel down, so that the normal style (size 1 scaled 2/4 across and 2/5 down)
 // advances about 8 pixels a letter; its space is 20 units, 8 pixels there, as the
-// layout counts. The top line lies 25 units above the capitals, which puts the normal
+// layout counts, and no glyph is wider: a cell of 40 half units (a pixel is 5), with
+// a bearing of 3 each side for the glyphs fitted to it. The top line lies 25 units above the capitals, which puts the normal
 // style's capitals 10 pixels below the text position and its descenders 21 below.
 // GOTH: a unit is a pixel each way; its wide space sets the title's letter-spaced word
 // in the middle of the screen.
-constexpr Style kTripStyle{2, 5, 1, 2, 37, 20};
-constexpr Style kGothStyle{1, 2, 1, 2, 37, 26};
+constexpr Style kTripStyle{2, 5, 1, 2, 37, 20, 40, 3, 5};
+constexpr Style kGothStyle{1, 2, 1, 2, 37, 26, 0, 0, 0};
 
 FontData BuildTrip(const std::string& dir) {
   const auto roman = ReadJhf(dir + "/rowmant.jhf");
@@ -308,6 +465,24 @@ FontData BuildGoth(const std::string& dir) {
   const auto goth = ReadJhf(dir + "/gothgbt.jhf");
   FontData f = Start(kGothStyle);
   FillAscii(f, goth, kGothStyle);
+  // The English V and I read as U and J at a glance, which spoils the title; the
+  // Italian ones of the same triplex pen read as V and I and are still blackletter.
+  // Its V is closed by an arc across the top, which reads as a triangle: the arc gives
+  // way to two short flags like the I's.
+  // Both keep the English letters' advances, so the title stands where it stood.
+  const auto italian = ReadJhf(dir + "/gothitt.jhf");
+  HGlyph i = At(italian, 'I');
+  i.left = At(goth, 'I').left;
+  i.right = At(goth, 'I').right;
+  f.glyphs['I'] = Convert(i, kGothStyle, 'I');
+  HGlyph v = At(italian, 'V');
+  if (v.strokes.size() != 7) Fail("gothitt.jhf: V is not the expected glyph");
+  v.strokes.pop_back();
+  v.strokes.push_back({{-11 * kU, -11 * kU}, {-10 * kU, -12 * kU}, {-6 * kU, -12 * kU}});
+  v.strokes.push_back({{6 * kU, -12 * kU}, {10 * kU, -12 * kU}, {11 * kU, -11 * kU}});
+  v.left = At(goth, 'V').left;
+  v.right = At(goth, 'V').right;
+  f.glyphs['V'] = Convert(v, kGothStyle, 'V');
   return f;
 }
 

@@ -49,8 +49,8 @@ constexpr int kTextLeft = kLeft + 6, kTextRight = kShownRight - 5;
 // Colours on light blue: black reads best; white for headings; blue for the keys.
 // (Thin strokes: a doubled stroke smudges the narrow letters at this size.)
 constexpr int kBody = 0, kHead = 14, kKey = 1, kTitle = 14, kShadow = 1, kClosing = 15;
-constexpr int kPitch = 13;     // rows from one line of text to the next
-constexpr int kParaGap = 4;    // extra rows after a paragraph
+constexpr int kPitch = 12;     // rows from one line of text to the next
+constexpr int kParaGap = 3;    // extra rows after a paragraph
 
 struct Span {
   int colour;
@@ -72,32 +72,44 @@ int Width(const Line& line) {
 }
 
 // A paragraph's text with marks: *heading words* in yellow, [keys] in blue, the rest
-// black; ~ is a space that keeps its words on one line. Words are wrapped to the text
-// column.
+// black; ~ is a space that keeps its words on one line. A dash stands as a hyphen
+// (CP866 has none) and goes with the word before it, so no line starts with one.
+// Words are wrapped to the text column.
 std::vector<Line> Wrap(const char* utf8) {
+  std::string text;
+  for (const char* p = utf8; *p; ++p) {
+    if (std::strncmp(p, " —", 4) == 0) {
+      text += "~-";
+      p += 3;
+    } else {
+      text += *p;
+    }
+  }
   struct Word {
     int colour;
     std::string text;
+    bool glued;  // follows the word before it without a break
   };
   std::vector<Word> words;
   int colour = kBody;
   std::string cur;
-  auto flush = [&] {
-    if (!cur.empty()) words.push_back({colour, U(cur.c_str())});
+  bool glued = false;  // whether the word being read is glued to the one before
+  auto flush = [&](bool nextGlued) {
+    if (!cur.empty()) words.push_back({colour, U(cur.c_str()), glued});
+    if (!cur.empty() || !nextGlued) glued = nextGlued;
     cur.clear();
   };
-  for (const char* p = utf8; *p; ++p) {
-    const char c = *p;
+  for (char c : text) {
     if (c == ' ') {
-      flush();
+      flush(false);
     } else if (c == '*') {
-      flush();
+      flush(true);
       colour = colour == kHead ? kBody : kHead;
     } else if (c == '[') {
-      flush();
+      flush(true);
       colour = kKey;
     } else if (c == ']') {
-      flush();
+      flush(true);
       colour = kBody;
     } else if (c == '~') {
       cur += ' ';  // a space that does not break the line
@@ -105,16 +117,22 @@ std::vector<Line> Wrap(const char* utf8) {
       cur += c;
     }
   }
-  flush();
+  flush(false);
+  // Units of words that stay together; a line breaks only between units.
+  std::vector<Line> units;
+  for (const Word& w : words) {
+    if (w.glued && !units.empty()) units.back().push_back({w.colour, w.text});
+    else units.push_back({{w.colour, w.text}});
+  }
   std::vector<Line> lines;
   Line line;
-  for (const Word& w : words) {
+  for (const Line& unit : units) {
     Line trial = line;
     if (!trial.empty()) trial.push_back({kBody, " "});
-    trial.push_back({w.colour, w.text});
+    trial.insert(trial.end(), unit.begin(), unit.end());
     if (!line.empty() && Width(trial) > kTextRight - kTextLeft) {
       lines.push_back(line);
-      line = {{w.colour, w.text}};
+      line = unit;
     } else {
       line = trial;
     }
@@ -131,18 +149,21 @@ void DrawLine(int x, int y, const Line& line) {
   }
 }
 
-// The text: the rules, the forecast, the reward, the keys and the mouse.
+// The text: the rules, the forecast, the reward, the keys and the mouse. Every choice
+// on the board is a move, a cancelled one too.
 const char* const kParagraphs[] = {
-    "Отгадайте слова из 10, 9 ... 3~букв не больше чем за 100~ходов.",
-    "*Ход* - буква на доске: она откроется везде, где есть в слове.",
-    "*СЛОВО* - назвать слово: укажите буквы закрытых мест. Ошибка: слово покажут, "
-    "дадут новое той же длины.",
-    "*Прогноз* слева: белое - сделанные ходы, число - сколько процентов картинки Вы "
+    "Отгадайте слова от 10~букв до 3~букв или до длины, заданной при запуске, "
+    "за 100~ходов.",
+    "*Ход* — буква на доске: она откроется везде, где она есть в слове. Отмена "
+    "([Esc], [правая~кнопка]) — тоже ход.",
+    "*СЛОВО* — тоже ход: укажите буквы закрытых мест. Ошибка — новое слово той же "
+    "длины.",
+    "*Прогноз* слева: белое — сделанные ходы, число — сколько процентов картинки Вы "
     "увидите в таком темпе.",
-    "*Награда* - картинка: за 60 ходов вся, за 80 половина, за 100 ничего. Лучшие "
-    "десять игр - в таблице.",
-    "*Клавиши:* [стрелки] и [Enter] - выбор, [Esc] - отмена, [Alt-S] звук, [Alt-N] "
-    "новая игра, [Alt-E] выход. *Мышь:* [левая] - выбор, [правая] - отмена.",
+    "*Награда:* за 60~ходов и меньше — вся картинка, за 80 — половина, за 100 — "
+    "ничего. Десять лучших игр попадают в таблицу.",
+    "*Клавиши:* [стрелки] и [Enter] — выбор, [Esc] — отмена, [Alt-S] — звук, "
+    "[Alt-N] — новая игра, [Alt-E] — выход. *Мышь:* [левая~кнопка] — выбор.",
 };
 
 int Fail(const std::string& msg) {
