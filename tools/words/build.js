@@ -29,11 +29,12 @@ if (!TESS || !OUT) {
   process.exit(2);
 }
 
-// Words taken from the ranked list per length (add.txt comes on top).
+// Words taken from the ranked list per length (add.txt comes on top). A word the lists
+// strike from those taken lowers its quota by one, so that no unread word moves up.
 const QUOTA = { 3: 400, 4: 674, 5: 1230, 6: 1284, 7: 1341, 8: 1132, 9: 727, 10: 443 };
 const BUDGET = 65000;
 // Every game opens with the long words: there the ranking takes no verbal or quality
-// nouns at all, and add.txt brings back the few that are lively or concrete.
+// nouns at all, and add.txt brings back those that are concrete or familiar.
 const LIVELY_FROM = 9;
 const DULL = /(ние|ость|ство)$/;
 
