@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -13,8 +14,26 @@
 namespace viva {
 namespace {
 
-// Words of a list in the game's spelling (CP866 capitals, Ё as Е), by length; problems
-// go to errors with their line numbers.
+// A word in the game's spelling (CP866 capitals, Ё as Е); false when it holds anything
+// but Russian letters.
+bool GameSpelling(const std::string& utf8, std::string& word) {
+  word.clear();
+  bool ok = !utf8.empty();
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = NextCodePoint(utf8, i);
+    if (c >= U'а' && c <= U'я') c -= U'а' - U'А';
+    if (c == U'ё' || c == U'Ё') c = U'Е';
+    if (c >= U'А' && c <= U'Я') {
+      word.push_back(static_cast<char>(0x80 + (c - U'А')));
+    } else {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// Words of a list in the game's spelling, by length; problems go to errors with their
+// line numbers.
 std::map<int, std::set<std::string>> ReadList(const std::string& path,
                                               std::vector<std::string>& errors) {
   std::map<int, std::set<std::string>> byLength;
@@ -25,17 +44,7 @@ std::map<int, std::set<std::string>> ReadList(const std::string& path,
   while (std::getline(in, line)) {
     ++n;
     std::string word;
-    bool ok = !line.empty();
-    for (size_t i = 0; i < line.size();) {
-      char32_t c = NextCodePoint(line, i);
-      if (c >= U'а' && c <= U'я') c -= U'а' - U'А';
-      if (c == U'ё' || c == U'Ё') c = U'Е';
-      if (c >= U'А' && c <= U'Я') {
-        word.push_back(static_cast<char>(0x80 + (c - U'А')));
-      } else {
-        ok = false;
-      }
-    }
+    const bool ok = GameSpelling(line, word);
     const int len = static_cast<int>(word.size());
     if (!ok) errors.push_back("line " + std::to_string(n) + ": not only Russian letters: " + line);
     else if (len < 3 || len > 10) errors.push_back("line " + std::to_string(n) + ": length: " + line);
@@ -45,20 +54,70 @@ std::map<int, std::set<std::string>> ReadList(const std::string& path,
   return byLength;
 }
 
+// The words of a hand list of tools/words/ (several a line, # comments), each with its
+// text as written there.
+std::map<std::string, std::string> ReadHandList(const std::string& path) {
+  std::map<std::string, std::string> words;
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line.substr(0, line.find('#')));
+    std::string text, word;
+    while (fields >> text) {
+      EXPECT_TRUE(GameSpelling(text, word)) << path << ": " << text;
+      words[word] = text;
+    }
+  }
+  return words;
+}
+
 const std::string kSource = VIVA_SOURCE_DIR;
 
 TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   std::vector<std::string> errors;
   auto words = ReadList(kSource + "/data/words.txt", errors);
   for (const auto& e : errors) ADD_FAILURE() << e;
-  const std::map<int, size_t> minimum = {{3, 150}, {4, 600}, {5, 800}, {6, 800},
-                                         {7, 800}, {8, 800}, {9, 800}, {10, 800}};
+  // No length may shrink: the counts of the present list.
+  const std::map<int, size_t> minimum = {{3, 232},  {4, 706},  {5, 1290}, {6, 1337},
+                                         {7, 1375}, {8, 1179}, {9, 865},  {10, 818}};
   size_t bytes = 0;
   for (auto [len, least] : minimum) {
     EXPECT_GE(words[len].size(), least) << len << " letters";
     bytes += words[len].size() * (len + 1);
   }
   EXPECT_LE(bytes, kMaxWordsFile);
+}
+
+// The hand lists of tools/words/ are in force: no struck word in the list, every added
+// word in it (so words.txt was rebuilt after the lists changed), and at 9 and 10 letters
+// no verbal or quality noun but those added by hand.
+TEST(DictionaryWordList, HandListsAreApplied) {
+  std::vector<std::string> errors;
+  auto words = ReadList(kSource + "/data/words.txt", errors);
+  const auto stop = ReadHandList(kSource + "/tools/words/stop.txt");
+  const auto add = ReadHandList(kSource + "/tools/words/add.txt");
+  ASSERT_GT(stop.size(), 100u);
+  ASSERT_GT(add.size(), 100u);
+  for (const auto& [word, text] : stop)
+    EXPECT_EQ(words[static_cast<int>(word.size())].count(word), 0u) << "struck but listed: " << text;
+  for (const auto& [word, text] : add)
+    EXPECT_EQ(words[static_cast<int>(word.size())].count(word), 1u) << "added but missing: " << text;
+  std::vector<std::string> dull;
+  for (const char* ending : {"ние", "ость", "ство"}) {
+    std::string e;
+    ASSERT_TRUE(GameSpelling(ending, e));
+    dull.push_back(e);
+  }
+  for (int len : {9, 10}) {
+    for (const std::string& w : words[len]) {
+      for (const std::string& e : dull) {
+        if (w.compare(w.size() - e.size(), e.size(), e) == 0) {
+          EXPECT_EQ(add.count(w), 1u) << len << " letters, not from add.txt: " << Utf8FromCp866(w);
+        }
+      }
+    }
+  }
 }
 
 // data/rus_word.bin and data/rus_tabl.bin hold exactly the words of data/words.txt.

@@ -4,6 +4,7 @@
 #   install-deps.sh ci     what the tests need as well
 #   install-deps.sh fuzz   clang and its fuzzer runtime
 #   install-deps.sh bench  Google Benchmark
+#   install-deps.sh words  what tools/words/build.sh needs to rebuild the word list
 set -euo pipefail
 what=${1:-run}
 pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
@@ -11,6 +12,9 @@ case "$what" in
   ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox hershey-fonts-data) ;;
   fuzz) pkgs+=(clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
+  words) pkgs+=(hunspell hunspell-ru aspell aspell-ru mythes-ru tesseract-ocr tesseract-ocr-rus
+                fortunes-ru mueller7-dict dict-freedict-eng-rus)
+         command -v npm >/dev/null || pkgs+=(nodejs npm) ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do

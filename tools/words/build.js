@@ -10,6 +10,7 @@
 // both accept, and that no rude-word list or our stop list holds. They are ranked by
 // how often their forms turn up in everyday texts and word lists, and the best of each
 // length are taken, as many as the quotas below allow; add.txt words always join.
+// POLICY.md says what the hand lists are for.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -28,9 +29,14 @@ if (!TESS || !OUT) {
   process.exit(2);
 }
 
-// Words taken from the ranked list per length (add.txt comes on top).
-const QUOTA = { 3: 400, 4: 678, 5: 1244, 6: 1297, 7: 1349, 8: 1146, 9: 819, 10: 529 };
+// Words taken from the ranked list per length (add.txt comes on top). A word the lists
+// strike from those taken lowers its quota by one, so that no unread word moves up.
+const QUOTA = { 3: 400, 4: 674, 5: 1230, 6: 1284, 7: 1341, 8: 1132, 9: 727, 10: 443 };
 const BUDGET = 65000;
+// Every game opens with the long words: there the ranking takes no verbal or quality
+// nouns at all, and add.txt brings back those that are concrete or familiar.
+const LIVELY_FROM = 9;
+const DULL = /(ние|ость|ство)$/;
 
 const HUNSPELL_DIC = '/usr/share/hunspell/ru_RU.dic';
 const MYTHES = '/usr/share/mythes/th_ru_RU_v2.dat';
@@ -115,6 +121,10 @@ function main() {
     'Infr', 'Erro', 'Dist', 'Init', 'Litr'];
   const ADJ_END = /(ый|ий|ой|ая|яя|ое|ее)$/;
   const cands = new Map();
+  // A dictionary reading as a noun in the nominative singular with no name, slang or
+  // similar mark (add.txt may bring homographs of adjectives: КОМ, КУБ).
+  const isPlainNoun = (n) => Az.Morph(n, { typos: 0, stutter: 0 }).some((p) =>
+    p.parser === 'Dictionary' && p.tag.NOUN && p.tag.sing && p.tag.nomn && !BAD_TAGS.some((t) => p.tag[t]));
   const rejected = { notNoun: 0, adj: 0, tag: 0, rude: 0 };
   const dropped = [];
   for (const w of stems) {
@@ -144,6 +154,12 @@ function main() {
   const spellReject = new Set();
   for (const cmd of [['hunspell', ['-d', 'ru_RU', '-l']], ['aspell', ['-l', 'ru', 'list']]]) {
     const out = execFileSync(cmd[0], cmd[1], { input: words.join('\n') + '\n', maxBuffer: 1 << 26 })
+      .toString('utf8');
+    for (const l of out.split('\n')) if (l) spellReject.add(norm(l));
+  }
+  // add.txt words are spelt by the same two checkers
+  for (const cmd of [['hunspell', ['-d', 'ru_RU', '-l']], ['aspell', ['-l', 'ru', 'list']]]) {
+    const out = execFileSync(cmd[0], cmd[1], { input: add.join('\n') + '\n', maxBuffer: 1 << 26 })
       .toString('utf8');
     for (const l of out.split('\n')) if (l) spellReject.add(norm(l));
   }
@@ -178,6 +194,8 @@ function main() {
   for (const w of add) {
     if (stop.has(w)) fail(`add.txt and stop.txt both hold ${w}`);
     if (w.length < 3 || w.length > 10) fail(`add.txt: ${w} is not 3..10 letters`);
+    if (!isRussian(w)) fail(`add.txt: ${w} is not a Russian word`);
+    if (spellReject.has(w) || (!cands.has(w) && !isPlainNoun(w))) fail(`add.txt: ${w} is not a common noun in the nominative singular that both spellers accept`);
   }
   for (let L = 3; L <= 10; L++) {
     const list = (byLen[L] || []).sort((a, b) => b.score - a.score || (a.w < b.w ? -1 : 1));
@@ -187,6 +205,7 @@ function main() {
       let mark = ' ';
       if (stop.has(c.w)) mark = 'x';
       else if (chosen.has(c.w)) mark = '+';
+      else if (L >= LIVELY_FROM && DULL.test(c.w)) mark = '-';
       else if (taken < QUOTA[L]) { chosen.add(c.w); taken++; mark = '*'; }
       lines.push(`${mark} ${c.w}\t${c.score.toFixed(2)}\t${c.sig.share.toFixed(2)} f${c.sig.f} m${c.sig.m} d${c.sig.d} h${c.sig.h} s${c.sig.s}`);
     }
