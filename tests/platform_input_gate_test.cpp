@@ -88,10 +88,16 @@ class GateMachine : public Backend {
 };
 
 // A program with the game's kinds of loops; it notes what it sees. full: every poll's
-// answer; otherwise only what changed.
+// answer, a run of the same answer once (a replay may go straight to the end of a run
+// of polls that see nothing new); otherwise only what changed.
 std::vector<std::string> RunProgram(bool full) {
   std::vector<std::string> log;
-  auto note = [&](const std::string& s) { log.push_back(s); };
+  std::string last;
+  auto note = [&](const std::string& s) {
+    if (full && s == last) return;
+    last = s;
+    log.push_back(s);
+  };
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   MouseCall(ax, bx, cx, dx);
   ax = 7, cx = 10, dx = 630;
