@@ -118,7 +118,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     pos = eol + 1;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     auto fail = [&](const std::string& what) {
-      error = "script line " + std::to_string(lineNo) + ": " + what + ": " + Excerpt(raw);
+      error = "script line " + std::to_string(lineNo) + ": " + Excerpt(what) + ": " + Excerpt(raw);
       return false;
     };
     auto all = Tokens(raw);
