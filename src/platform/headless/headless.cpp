@@ -20,6 +20,7 @@
 #include "platform/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
+#include "platform/poll_rule.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
@@ -77,8 +78,7 @@ struct HeadlessMachine::Impl {
   std::vector<ScriptEvent> script;
   size_t next = 0;          // the next event to apply
   int64_t due = 0;          // when it is due
-  bool seen = false;        // the program has polled since the last event
-  bool lastWasMouse = false; // the last event applied was a mouse event
+  PollRule rule;            // when the next event may take effect
   int64_t idleSince = -1;   // first poll of the present run of polls once the script ended
   int64_t clock = 0;
   KeyBuffer keys;
@@ -194,7 +194,7 @@ struct HeadlessMachine::Impl {
 
   // Applies the next event if it is due by `until` and the program has seen the last.
   bool ApplyDue(int64_t until) {
-    while (seen && next < script.size() && due <= until) {
+    while (rule.MayPass() && next < script.size() && due <= until) {
       SetClock(due);
       const ScriptEvent ev = script[next++];
       due = clock;
@@ -208,8 +208,7 @@ struct HeadlessMachine::Impl {
                          : std::to_string(ev.button)));
         continue;
       }
-      seen = false;
-      lastWasMouse = IsMouse(ev);
+      rule.Passed(IsMouse(ev));
       Apply(ev);
       return true;
     }
@@ -226,17 +225,14 @@ struct HeadlessMachine::Impl {
     return quietPolls >= kQuietPolls;
   }
 
-  // One poll of the program's input. blocked: the program waits inside a key read, so
-  // nothing can happen before the next event and the clock may go straight to it.
-  // mouseRead: the program read the mouse (function 3). A mouse event counts as seen
-  // only by a mouse read, so a press that came in at a keyboard poll is still down when
-  // the program next reads the buttons.
-  // A program blocked in a key read does not look at the mouse until a key comes, so
-  // there a mouse event cannot wait to be seen: it passes, and the script goes on to
-  // the key the program waits for.
+  // One poll of the program's input (see PollRule for what it lets through). blocked:
+  // the program waits inside a key read, so nothing can happen before the next event
+  // and the clock may go straight to it. mouseRead: the program read the mouse.
   void Poll(bool blocked = false, bool mouseRead = false) {
     bool applied = ApplyDue(clock);
-    if (mouseRead || blocked || !lastWasMouse) seen = true;
+    rule.Polled(blocked     ? PollRule::Poll::KeyWait
+                : mouseRead ? PollRule::Poll::Mouse
+                            : PollRule::Poll::Keys);
     const bool quiet = Quiet();
     if (applied) {
       idleSince = -1;
@@ -280,7 +276,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
     impl_->Poll(true);
     CheckQuit();
   }
-  impl_->seen = true;
+  impl_->rule.KeyRead();
   return impl_->keys.Pop();
 }
 
