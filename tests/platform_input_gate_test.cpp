@@ -47,7 +47,7 @@ class GateMachine : public Backend {
     while (gate_.Keys().Empty()) {
       if (calls_ > 100000) throw std::runtime_error("no key is coming");
       Arrive();
-      gate_.Poll(false);
+      gate_.Poll(false, true);
     }
     gate_.Read();
     return gate_.Keys().Pop();
@@ -236,10 +236,17 @@ TEST(InputGate, OneInputPerPollAndEveryMouseStateSeen) {
     seen.push_back(std::to_string(bx) + " " + std::to_string(cx) + " " + std::to_string(dx) +
                    " keys " + std::to_string(gate.Keys().Bytes()));
   }
-  // The first poll only tells the gate the program listens.
-  // The key goes ahead of the mouse at the key polls.
-  EXPECT_EQ(seen, (std::vector<std::string>{"0 50 60 keys 0", "1 50 60 keys 1", "0 50 60 keys 1",
+  // The first poll only tells the gate the program listens. In the order they came, each
+  // mouse state seen by a read before the next input; the key last.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 50 60 keys 0", "1 50 60 keys 0", "0 50 60 keys 0",
                                             "0 50 60 keys 1", "0 50 60 keys 1"}));
+  // A key read that waits does not read the mouse: a move cannot hold up the key after it.
+  gate.Keys().Pop();
+  gate.HostMouse(70, 80, 0);
+  gate.HostKey({'m'});
+  for (int i = 0; i < 3 && gate.Keys().Empty(); ++i) gate.Poll(false, true);
+  EXPECT_EQ(gate.Keys().Bytes(), 1u);
+  EXPECT_EQ(gate.Mouse().X(), 70);
 }
 
 TEST(InputGate, ADelayLetsOneInputThroughAtItsTime) {

@@ -708,7 +708,7 @@ uint8_t SdlMachine::ReadKeyByte() {
       return 0;
     }
     m.Pump();
-    if (m.input.Poll(false)) continue;
+    if (m.input.Poll(false, true)) continue;
     m.Present();
     m.Wait(20);
   }
