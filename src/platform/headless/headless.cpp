@@ -7,7 +7,7 @@
 //   - a poll that finds nothing to do moves the clock on by 1 ms; a key read that waits
 //     for a key goes straight to the next due event, and so does a poll in a long run
 //     of polls with no drawing, sound or delay among them (nothing could tell);
-//   - without a mouse driver, mouse events pass without a poll (traced as skipped);
+//   - without a mouse driver, mouse events pass and take no poll (traced as skipped);
 //   - when the script is used up and the program has polled for a whole second with
 //     no delay, it is waiting for a player that will not come: the run ends (exit 0).
 #include <algorithm>
