@@ -1,6 +1,7 @@
 // The viva-headless script language: parsed, then played on a headless machine by a
 // small loop that reads keys and the mouse and delays, as the game does.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -16,6 +17,9 @@ VIVA_FUZZ_TARGET(fuzz_script) {
     return 0;
   viva::platform::HeadlessOptions opt;
   opt.maxMs = 1000000;
+  // A script that begins with this comment plays without a mouse driver.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  opt.mouse = text.substr(0, 10) != "# no mouse";
   viva::platform::HeadlessMachine machine(opt, std::move(events));
   viva::platform::SetBackend(&machine);
   viva::platform::ClearQuit();

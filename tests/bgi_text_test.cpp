@@ -351,7 +351,7 @@ TEST_F(BgiText, TraceOfEveryCall) {
   std::fclose(sink);
   const std::vector<std::string> want = {
       "InstallUserFont \"trip\"", "SetTextStyle 1 0 6",  "SetUserCharSize 2 4 2 5",
-      "SetColor 14",              "MoveTo 23 165",       "OutText \"Сл\"ово\"",
+      "SetColor 14",              "MoveTo 23 165",       "OutText \"Сл\\\"ово\"",
       "OutTextXY 456 10 \"А\"",
   };
   EXPECT_EQ(lines, want);

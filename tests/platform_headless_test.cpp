@@ -372,9 +372,13 @@ TEST(HeadlessArgs, ParseAndReject) {
   EXPECT_EQ(cmd.options.maxMs, 9000);
   EXPECT_EQ(cmd.options.statePath, "st.json");
   EXPECT_EQ(cmd.gameArgs, (std::vector<std::string>{"7", "--x"}));
+  EXPECT_EQ(HeadlessCommandLine{}.options.maxMs, kDefaultMaxMs) << "every run is bounded";
 
   for (std::vector<std::string> bad : {std::vector<std::string>{"v", "--clock", "25:00:00.00"},
-                                       {"v", "--max-ms", "x"}, {"v", "--frames"}, {"v", "--bogus"}}) {
+                                       {"v", "--max-ms", "x"}, {"v", "--max-ms", "-5"},
+                                       {"v", "--max-ms", "1125899906842625"},
+                                       {"v", "--max-ms", "99999999999999999999"},
+                                       {"v", "--frames"}, {"v", "--bogus"}}) {
     std::vector<char*> a;
     for (auto& w : bad) a.push_back(w.data());
     HeadlessCommandLine c;
@@ -394,4 +398,177 @@ TEST(HeadlessRun, ProgramExitAndBadScript) {
   EXPECT_EQ(RunHeadless(cmd, [](const std::vector<std::string>&) { return ReadKey(); }, state), 0);
   cmd.scriptPath = "/nonexistent/script.txt";
   EXPECT_EQ(RunHeadless(cmd, [](const std::vector<std::string>&) { return 0; }, state), 2);
+}
+
+TEST(ScriptParser, BoundsOnTheScriptAndItsLines) {
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  // A line at the bound is read; one byte more is refused, quoting only its start.
+  const std::string atBound = "type " + std::string(kMaxScriptLine - 5, 'a');
+  EXPECT_TRUE(ParseScript(atBound + "\n", ev, error)) << error;
+  EXPECT_EQ(ev.size(), kMaxScriptLine - 5);
+  EXPECT_FALSE(ParseScript("key A\n" + atBound + "a\n", ev, error));
+  EXPECT_NE(error.find("line 2: longer than 4096 bytes"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 150u);
+  EXPECT_FALSE(ParseScript(std::string(kMaxScriptBytes + 1, '\n'), ev, error));
+  EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+  // Control bytes in a bad line are shown, not sent to the terminal.
+  EXPECT_FALSE(ParseScript(std::string("key \x1b[2J\0\n", 10), ev, error));
+  EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+  EXPECT_EQ(error.find('\0'), std::string::npos) << error;
+  EXPECT_NE(error.find("\\x1b[2J\\x00"), std::string::npos) << error;
+}
+
+TEST(ScriptFile, ReadsAFileAndRefusesWhatIsNone) {
+  fs::path dir = fs::temp_directory_path() / ("viva_script_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "s.txt") << "key A\n";
+  std::string text, error;
+  EXPECT_TRUE(ReadScriptFile((dir / "s.txt").string(), text, error)) << error;
+  EXPECT_EQ(text, "key A\n");
+  const struct {
+    std::string path, mention;
+  } bad[] = {
+      {dir.string(), "it is a folder"},
+      {(dir / "none.txt").string(), "No such file"},
+      {"/dev/zero", "longer than 16777216 bytes"},  // a device that never ends
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(ReadScriptFile(b.path, text, error)) << b.path;
+    EXPECT_NE(error.find(b.mention), std::string::npos) << error;
+    EXPECT_NE(error.find(b.path), std::string::npos) << error;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(HeadlessTiming, WithoutAMouseMouseEventsAreSkippedAndTraced) {
+  // A program that only polls the keys (as the game does without a mouse) still gets the
+  // key that follows the clicks.
+  std::FILE* f = std::tmpfile();
+  HeadlessOptions o;
+  o.mouse = false;
+  o.maxMs = 10000;
+  {
+    ScriptedRun r("click 10 10\nmove 3 4\nwait 5\nkey A\n", o);
+    SetTraceSink(f);
+    EXPECT_EQ(ExitOf([] {
+                while (!KeyPressed()) {
+                }
+              }),
+              -1);
+    SetTraceSink(nullptr);
+    EXPECT_EQ(ReadKey(), 'A');
+    EXPECT_LE(NowMs(), 7u);
+  }
+  std::rewind(f);
+  std::vector<std::string> lines;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f)) {
+    std::string l(buf);
+    lines.push_back(l.substr(l.find(' ') + 1, l.size() - l.find(' ') - 2));
+  }
+  std::fclose(f);
+  EXPECT_EQ(lines, (std::vector<std::string>{"MouseSkipped move 10 10", "MouseSkipped down 1",
+                                             "MouseSkipped up 1", "MouseSkipped move 3 4",
+                                             "Key 65"}));
+}
+
+TEST(HeadlessTiming, QuietPollingGoesStraightToTheNextEvent) {
+  // Polls that draw nothing and sound nothing: a long wait takes no real time.
+  HeadlessOptions o;
+  o.maxMs = kLongestMaxMs;
+  {
+    ScriptedRun r("wait 10000000000\nkey A\nwait 30000\nkey B\n", o);
+    int polls = 0;
+    while (!KeyPressed()) ++polls;
+    EXPECT_EQ(NowMs(), 10000000000u) << "the key comes at its time";
+    EXPECT_LT(polls, 200);
+    ReadKey();
+    // A program that sounds at every poll sees every millisecond.
+    polls = 0;
+    for (; !KeyPressed(); ++polls) Sound(440);
+    EXPECT_EQ(NowMs(), 10000030000u);
+    EXPECT_GE(polls, 29999);
+    ReadKey();
+  }
+  // So does one that draws at every poll.
+  {
+    ScriptedRun r("wait 500\nkey A\n", o);
+    int polls = 0;
+    while (!KeyPressed()) {
+      Video().Touch();
+      ++polls;
+    }
+    EXPECT_EQ(NowMs(), 500u);
+    EXPECT_GE(polls, 499);
+  }
+  // The default bound ends a wait past it at once.
+  {
+    ScriptedRun r("wait 90000000\nkey A\n");
+    EXPECT_EQ(ExitOf([] {
+                for (;;) KeyPressed();
+              }),
+              3);
+    EXPECT_EQ(NowMs(), static_cast<uint64_t>(kDefaultMaxMs));
+  }
+}
+
+TEST(HeadlessRun, AnOutputNotWrittenMakesTheExitCodeNonZero) {
+  fs::path dir = fs::temp_directory_path() / ("viva_outputs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "snap.txt") << "snap one\n";
+  auto state = [](int code) { return std::to_string(code); };
+  // Draws, sounds and waits a little, then ends with the given code.
+  auto program = [](int code) {
+    return [code](const std::vector<std::string>&) {
+      Sound(440);
+      for (int i = 0; i < 5; ++i) KeyPressed();
+      Delay(50);
+      NoSound();
+      return code;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(HeadlessCommandLine&)> set;
+    int code, want;
+  } cases[] = {
+      {"all written", [&](HeadlessCommandLine& c) { c.options.statePath = (dir / "s").string(); },
+       0, 0},
+      {"state, full disk", [](HeadlessCommandLine& c) { c.options.statePath = "/dev/full"; }, 0,
+       kOutputFailedExit},
+      {"state, no folder",
+       [&](HeadlessCommandLine& c) { c.options.statePath = (dir / "no/s.json").string(); }, 0,
+       kOutputFailedExit},
+      {"trace, full disk", [](HeadlessCommandLine& c) { c.tracePath = "/dev/full"; }, 0,
+       kOutputFailedExit},
+      {"wav, full disk", [](HeadlessCommandLine& c) { c.options.wavPath = "/dev/full"; }, 0,
+       kOutputFailedExit},
+      {"frames, not a folder",
+       [&](HeadlessCommandLine& c) {
+         c.scriptPath = (dir / "snap.txt").string();
+         c.options.framesDir = "/dev/full";
+       },
+       0, kOutputFailedExit},
+      {"the game's own code stays", [](HeadlessCommandLine& c) { c.options.statePath = "/dev/full"; },
+       101, 101},
+  };
+  for (const auto& c : cases) {
+    HeadlessCommandLine cmd;
+    c.set(cmd);
+    EXPECT_EQ(RunHeadless(cmd, program(c.code), state), c.want) << c.what;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(HeadlessOutput, AWavTooLongForItsHeaderIsRefused) {
+  fs::path wav = fs::temp_directory_path() / ("viva_long_" + std::to_string(::getpid()) + ".wav");
+  HeadlessOptions o;
+  o.maxMs = kLongestMaxMs;
+  o.wavPath = wav.string();
+  ScriptedRun r("", o);
+  Delay(45000000);  // 12.5 hours: 2.16e9 samples, more than 4 GB of 16-bit sound
+  r.machine.Finish(0);
+  EXPECT_TRUE(r.machine.OutputFailed());
+  EXPECT_FALSE(fs::exists(wav));
 }

@@ -47,7 +47,7 @@ class GateMachine : public Backend {
     while (gate_.Keys().Empty()) {
       if (calls_ > 100000) throw std::runtime_error("no key is coming");
       Arrive();
-      gate_.Poll(false);
+      gate_.Poll(false, true);
     }
     gate_.Read();
     return gate_.Keys().Pop();
@@ -88,10 +88,16 @@ class GateMachine : public Backend {
 };
 
 // A program with the game's kinds of loops; it notes what it sees. full: every poll's
-// answer; otherwise only what changed.
+// answer, a run of the same answer once (a replay may go straight to the end of a run
+// of polls that see nothing new); otherwise only what changed.
 std::vector<std::string> RunProgram(bool full) {
   std::vector<std::string> log;
-  auto note = [&](const std::string& s) { log.push_back(s); };
+  std::string last;
+  auto note = [&](const std::string& s) {
+    if (full && s == last) return;
+    last = s;
+    log.push_back(s);
+  };
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   MouseCall(ax, bx, cx, dx);
   ax = 7, cx = 10, dx = 630;
@@ -230,10 +236,17 @@ TEST(InputGate, OneInputPerPollAndEveryMouseStateSeen) {
     seen.push_back(std::to_string(bx) + " " + std::to_string(cx) + " " + std::to_string(dx) +
                    " keys " + std::to_string(gate.Keys().Bytes()));
   }
-  // The first poll only tells the gate the program listens.
-  // The key goes ahead of the mouse at the key polls.
-  EXPECT_EQ(seen, (std::vector<std::string>{"0 50 60 keys 0", "1 50 60 keys 1", "0 50 60 keys 1",
+  // The first poll only tells the gate the program listens. In the order they came, each
+  // mouse state seen by a read before the next input; the key last.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 50 60 keys 0", "1 50 60 keys 0", "0 50 60 keys 0",
                                             "0 50 60 keys 1", "0 50 60 keys 1"}));
+  // A key read that waits does not read the mouse: a move cannot hold up the key after it.
+  gate.Keys().Pop();
+  gate.HostMouse(70, 80, 0);
+  gate.HostKey({'m'});
+  for (int i = 0; i < 3 && gate.Keys().Empty(); ++i) gate.Poll(false, true);
+  EXPECT_EQ(gate.Keys().Bytes(), 1u);
+  EXPECT_EQ(gate.Mouse().X(), 70);
 }
 
 TEST(InputGate, ADelayLetsOneInputThroughAtItsTime) {

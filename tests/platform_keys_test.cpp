@@ -96,3 +96,16 @@ TEST(Cp866, Utf8ConversionHandlesBadInput) {
   EXPECT_EQ(Cp866FromUtf8("\x80z"), "?z");
   EXPECT_EQ(Cp866FromUtf8("\xED\xA0\x80"), "???");
 }
+
+TEST(Cp866, QuotedTextKeepsALineOneLine) {
+  const struct {
+    std::string cp866, quoted;
+  } cases[] = {
+      {"", "\"\""},
+      {"\x90\xA1", "\"Рб\""},                    // CP866 letters become UTF-8
+      {std::string("\0", 1), "\"\\u0000\""},      // the big letter before any is chosen
+      {"a\nb\rc\x1B\x7F", "\"a\\u000ab\\u000dc\\u001b\\u007f\""},
+      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedUtf8(c.cp866), c.quoted) << c.quoted;
+}

@@ -92,6 +92,44 @@ TEST(Wav, HeaderAndSamples) {
   fs::remove(path);
 }
 
+TEST(Wav, StreamedInPiecesAsOneRender) {
+  // More samples than one piece: the file holds the same as one render would give.
+  const size_t count = 150001;
+  std::vector<float> whole(count);
+  {
+    SquareWaveRenderer r(48000, 0.5f);
+    r.Add({0, 440});
+    r.Add({1000, 0});
+    r.Add({1500, 523});
+    r.Render(0, whole.data(), count);
+  }
+  SquareWaveRenderer r(48000, 0.5f);
+  r.Add({0, 440});
+  r.Add({1000, 0});
+  r.Add({1500, 523});
+  int64_t first = 0;
+  std::string path = TempPath("s.wav");
+  ASSERT_TRUE(WriteWavStream(path, count, 48000, [&](float* out, size_t n) {
+    r.Render(first, out, n);
+    first += static_cast<int64_t>(n);
+  }));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(b.size(), 44 + 2 * count);
+  EXPECT_EQ(b[40] | (b[41] << 8) | (b[42] << 16) | (b[43] << 24), static_cast<int>(2 * count));
+  for (size_t i = 0; i < count; ++i) {
+    auto v = static_cast<int16_t>(b[44 + 2 * i] | (b[45 + 2 * i] << 8));
+    ASSERT_EQ(v, std::lround(whole[i] * 32767.0f)) << "sample " << i;
+  }
+  fs::remove(path);
+  // Over the 4 GB its sizes can say: refused before anything is written.
+  EXPECT_FALSE(WriteWavStream(path, kMaxWavSamples + 1, 48000, [](float*, size_t) {}));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(WriteWavStream("/dev/full", count, 48000, [](float* out, size_t n) {
+    std::fill_n(out, n, 0.0f);
+  }));
+}
+
 TEST(Png, PaletteRoundTrip) {
   const int w = 37, h = 11;
   std::vector<uint8_t> px(w * h);

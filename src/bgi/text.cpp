@@ -72,7 +72,6 @@ uint64_t g_fontsVersion = 0;
 void Trace(const std::string& line) {
   if (platform::Tracing()) platform::TraceLine(line);
 }
-std::string Quoted(std::string_view cp866) { return "\"" + Utf8FromCp866(cp866) + "\""; }
 
 // Rounds a / b to the nearest integer, halves away from minus infinity (b > 0).
 int64_t RoundDiv(int64_t a, int64_t b) {
@@ -252,7 +251,7 @@ int InitGraph(int graphDriver, int graphMode, std::string_view driverPath) {
 }
 
 int InstallUserFont(std::string_view name) {
-  Trace("InstallUserFont " + Quoted(name));
+  Trace("InstallUserFont " + QuotedUtf8(name));
   std::string key;
   for (char c : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (key.size() > 4 && key.substr(key.size() - 4) == ".chr") key.resize(key.size() - 4);
@@ -310,14 +309,15 @@ void MoveTo(int x, int y) {
 }
 
 void OutText(std::string_view text) {
-  Trace("OutText " + Quoted(text));
+  Trace("OutText " + QuotedUtf8(text));
   State& s = S();
   Draw(s.x, s.y, text);
   if (s.direction == kHorizontal) s.x = ClampToInt(s.x + Width(text));
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
-  Trace("OutTextXY " + std::to_string(x) + " " + std::to_string(y) + " " + Quoted(text));
+  Trace("OutTextXY " + std::to_string(x) + " " + std::to_string(y) + " " +
+        QuotedUtf8(text));
   Draw(x, y, text);
 }
 

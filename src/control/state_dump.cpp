@@ -16,24 +16,6 @@ namespace viva {
 
 namespace {
 
-std::string Quote(std::string_view cp866) {
-  const std::string utf8 = Utf8FromCp866(cp866);
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 class Json {
  public:
   void Field(const char* name, const std::string& raw) {
@@ -60,7 +42,7 @@ std::string StateJson(int exitCode) {
   j.Int("MoveCount", MoveCount);
   j.Int("WordLength", WordLength);
   j.Int("PrevWordLength", PrevWordLength);
-  j.Field("SecretWord", Quote(SecretWord.view()));
+  j.Field("SecretWord", QuotedUtf8(SecretWord.view()));
   j.Int("LettersFound", LettersFound);
   j.Int("TotalLetters", TotalLetters);
   j.Int("RevealedCount", RevealedCount);
@@ -78,13 +60,13 @@ std::string StateJson(int exitCode) {
   j.Int("PictureCount", PictureCount);
   std::string pics = "[";
   for (int i = 1; i <= PictureCount; ++i)
-    pics += (i > 1 ? ", " : "") + Quote(PictureList[i].view());
+    pics += (i > 1 ? ", " : "") + QuotedUtf8(PictureList[i].view());
   j.Field("PictureList", pics + "]");
   j.Int("RecordCount", RecordCount);
   std::string table = "[";
   for (int i = 1; i <= RecordCount && i <= 10; ++i) {
     table += i > 1 ? ",\n    " : "\n    ";
-    table += "{\"Name\": " + Quote(RecordTable[i].Name.view()) +
+    table += "{\"Name\": " + QuotedUtf8(RecordTable[i].Name.view()) +
              ", \"Moves\": " + std::to_string(RecordTable[i].Moves) + "}";
   }
   j.Field("RecordTable", table + (RecordCount > 0 ? "\n  ]" : "]"));

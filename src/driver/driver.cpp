@@ -60,7 +60,7 @@ void Trace(const CommandBlock& cmd, const ParamBlock& p) {
   if (cmd.command == kDrvText) {
     int n = std::min<int>(cmd.count, kMaxText);
     std::string text(reinterpret_cast<const char*>(p.b), static_cast<size_t>(n));
-    line += " \"" + Utf8FromCp866(text) + "\"";
+    line += " " + QuotedUtf8(text);
   } else {
     if (cmd.command == kDrvFillPolygon) line += " " + std::to_string(cmd.count);
     int n = ParamWords(cmd, p);

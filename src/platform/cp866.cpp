@@ -2,6 +2,7 @@
 #include "platform/cp866.h"
 
 #include <array>
+#include <cstdio>
 #include <unordered_map>
 
 namespace viva {
@@ -105,6 +106,24 @@ std::string Utf8FromCp866(std::string_view cp866) {
   out.reserve(cp866.size() * 2);
   for (char ch : cp866) AppendUtf8(out, Cp866ToUnicode(static_cast<uint8_t>(ch)));
   return out;
+}
+
+std::string QuotedUtf8(std::string_view cp866) {
+  const std::string utf8 = Utf8FromCp866(cp866);
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace viva

@@ -16,6 +16,9 @@ int UnicodeToCp866(char32_t c);
 // UTF-8 to CP866; characters CP866 lacks become '?'.
 std::string Cp866FromUtf8(std::string_view utf8);
 std::string Utf8FromCp866(std::string_view cp866);
+// A CP866 text as a double-quoted UTF-8 text for the trace and the state dump: '"' and
+// '\\' escaped, control bytes as \u00XX (as JSON writes them), so a line stays one line.
+std::string QuotedUtf8(std::string_view cp866);
 // Decodes one UTF-8 code point at s[i], advancing i; bad bytes give U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i);
 

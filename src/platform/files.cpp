@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "platform/settings.h"
 
 namespace viva::platform {
 
@@ -235,12 +237,14 @@ std::vector<DirEntry> FindFiles(std::string_view pattern, uint8_t attrMask) {
 }
 
 uint32_t MaxAvail() {
-  if (const char* v = std::getenv("VIVA_MAXAVAIL")) {
-    char* end = nullptr;
-    unsigned long n = std::strtoul(v, &end, 10);
-    if (end != v && *end == '\0') return n > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
+  std::string error;
+  auto n = NumberSetting("VIVA_MAXAVAIL", std::getenv("VIVA_MAXAVAIL"), 0, 0xFFFFFFFFu, error);
+  static bool told = false;
+  if (!error.empty() && !told) {
+    told = true;
+    std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
   }
-  return kDefaultMaxAvail;
+  return n ? static_cast<uint32_t>(*n) : kDefaultMaxAvail;
 }
 
 // --- DosFile -------------------------------------------------------------------------

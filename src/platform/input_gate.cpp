@@ -37,16 +37,11 @@ void InputGate::HostClose() {
   if (recorder_) recorder_->Close(static_cast<uint64_t>(clock_));
 }
 
-bool InputGate::LetThrough(int64_t at, bool mouseRead) {
-  if (!seen_ || pending_.empty()) return false;
-  auto it = pending_.begin();
-  if (!mouseRead) {
-    while (it != pending_.end() && it->kind != Input::Kind::Key) ++it;
-    if (it == pending_.end()) return false;
-  }
-  Input in = std::move(*it);
-  pending_.erase(it);
-  seen_ = false;
+bool InputGate::LetThrough(int64_t at) {
+  if (!rule_.MayPass() || pending_.empty()) return false;
+  Input in = std::move(pending_.front());
+  pending_.pop_front();
+  rule_.Passed(in.kind != Input::Kind::Key);
   Apply(in, at);
   return true;
 }
@@ -89,9 +84,11 @@ void InputGate::Apply(const Input& in, int64_t at) {
   }
 }
 
-bool InputGate::Poll(bool mouseRead) {
-  bool let = LetThrough(clock_, mouseRead);
-  seen_ = true;
+bool InputGate::Poll(bool mouseRead, bool waiting) {
+  bool let = LetThrough(clock_);
+  rule_.Polled(waiting     ? PollRule::Poll::KeyWait
+               : mouseRead ? PollRule::Poll::Mouse
+                           : PollRule::Poll::Keys);
   if (!let) ++clock_;
   return let;
 }
@@ -102,9 +99,7 @@ void InputGate::BeginDelay(unsigned ms) {
 }
 
 bool InputGate::Step(int64_t elapsedMs) {
-  // Only keys: a mouse state must wait for a read, or a key after it could change
-  // things before the program has seen it.
-  return LetThrough(delayStart_ + std::clamp<int64_t>(elapsedMs, 0, delayMs_), false);
+  return LetThrough(delayStart_ + std::clamp<int64_t>(elapsedMs, 0, delayMs_));
 }
 
 void InputGate::EndDelay() { clock_ = delayStart_ + delayMs_; }

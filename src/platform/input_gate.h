@@ -1,11 +1,9 @@
-// Host input on its way to the program, let through so that a recording of a window
-// session plays back the same on viva-headless:
-//   - one input (a key, a move, a press or a release) takes effect per poll of the
-//     program, and only once the program has polled since the previous one;
-//   - the mouse's inputs take effect at reads of the mouse, so every state of the mouse
-//     is seen by a read, however quick the click; keys may go ahead of them at a poll
-//     of the keyboard (a key read that waits does not read the mouse);
-//   - during a delay at most one key takes effect; the rest wait for the next poll;
+// Host input on its way to the program, let through in the order it came by the rule
+// viva-headless plays a script by (PollRule), so that a recording of a window session
+// plays back the same:
+//   - one input takes effect at a time, the next once the program has polled since, and
+//     a mouse input counts as seen only at a read of the mouse or a key read that waits;
+//   - during a delay at most one input takes effect; the rest wait for the next poll;
 //   - a replay clock counts as viva-headless counts: a delay its length, a poll that
 //     lets nothing through 1 ms.
 // Stamped on that clock, the inputs that take effect are due in the replay exactly at
@@ -17,6 +15,7 @@
 
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/poll_rule.h"
 #include "platform/recorder.h"
 
 namespace viva::platform {
@@ -36,10 +35,11 @@ class InputGate {
   bool Pending() const { return !pending_.empty(); }
 
   // Program side. Poll: one poll of the keyboard (mouseRead false) or a read of the
-  // mouse; true when an input was let through.
-  bool Poll(bool mouseRead);
+  // mouse; waiting: the poll of a key read that waits for a key. True when an input was
+  // let through.
+  bool Poll(bool mouseRead, bool waiting = false);
   // A key byte read: the program has seen its input.
-  void Read() { seen_ = true; }
+  void Read() { rule_.KeyRead(); }
   // A delay of ms: Begin, then Step with the time elapsed in it as often as the host
   // may have sent something, then End.
   void BeginDelay(unsigned ms);
@@ -55,7 +55,7 @@ class InputGate {
     int x = 0, y = 0;
     uint16_t button = 0;
   };
-  bool LetThrough(int64_t at, bool mouseRead);
+  bool LetThrough(int64_t at);
   void Apply(const Input& in, int64_t at);
 
   KeyBuffer keys_;
@@ -64,7 +64,7 @@ class InputGate {
   std::deque<Input> pending_;
   int hostX_ = 320, hostY_ = 175;  // the host pointer as last queued
   uint16_t hostButtons_ = 0;
-  bool seen_ = false;  // the program has polled since the last input took effect
+  PollRule rule_;
   int64_t clock_ = 0;
   int64_t delayStart_ = 0;
   unsigned delayMs_ = 0;

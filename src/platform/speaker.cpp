@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace viva::platform {
 
@@ -58,22 +59,25 @@ void SquareWaveRenderer::Render(int64_t firstSample, float* out, size_t count) {
   }
 }
 
-bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+bool WriteWavStream(const std::string& path, uint64_t count, int sampleRate,
+                    const std::function<void(float* out, size_t n)>& render) {
+  if (count > kMaxWavSamples) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!f) return false;
+  std::vector<uint8_t> bytes;
   auto u32 = [&](uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    std::fwrite(b, 1, 4, f);
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(v >> (8 * k)));
   };
   auto u16 = [&](uint16_t v) {
-    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-    std::fwrite(b, 1, 2, f);
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
   };
-  uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
+  auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+  const auto dataBytes = static_cast<uint32_t>(count * 2);
+  tag("RIFF");
   u32(36 + dataBytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
+  tag("WAVE");
+  tag("fmt ");
   u32(16);
   u16(1);  // PCM
   u16(1);  // mono
@@ -81,18 +85,35 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int sa
   u32(static_cast<uint32_t>(sampleRate) * 2);
   u16(2);
   u16(16);
-  std::fwrite("data", 1, 4, f);
+  tag("data");
   u32(dataBytes);
-  std::vector<uint8_t> pcm(samples.size() * 2);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    float s = std::clamp(samples[i], -1.0f, 1.0f);
-    auto v = static_cast<int16_t>(std::lround(s * 32767.0f));
-    pcm[2 * i] = static_cast<uint8_t>(v);
-    pcm[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  // A piece at a time, so that hours of sound need no more memory than seconds.
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::vector<float> samples(kPiece);
+  for (uint64_t done = 0; ok && done < count;) {
+    const auto n = static_cast<size_t>(std::min<uint64_t>(kPiece, count - done));
+    render(samples.data(), n);
+    bytes.resize(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+      float v = std::clamp(samples[i], -1.0f, 1.0f);
+      auto pcm = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f)));
+      bytes[2 * i] = static_cast<uint8_t>(pcm);
+      bytes[2 * i + 1] = static_cast<uint8_t>(pcm >> 8);
+    }
+    ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    done += n;
   }
-  std::fwrite(pcm.data(), 1, pcm.size(), f);
-  bool ok = !std::ferror(f);
-  return std::fclose(f) == 0 && ok;
+  ok = ok && std::fflush(f.get()) == 0 && !std::ferror(f.get());
+  return std::fclose(f.release()) == 0 && ok;
+}
+
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate) {
+  size_t at = 0;
+  return WriteWavStream(path, samples.size(), sampleRate, [&](float* out, size_t n) {
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(at), n, out);
+    at += n;
+  });
 }
 
 }  // namespace viva::platform

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,11 @@ class SquareWaveRenderer {
 
 // Writes 16-bit mono PCM as a WAV file; false on failure.
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate);
+// The most samples a WAV file holds: its sizes are 32-bit (4 GB).
+constexpr uint64_t kMaxWavSamples = (uint64_t{0xFFFFFFFF} - 36) / 2;
+// The same for count samples that render gives a piece at a time, in order; false when
+// count is over kMaxWavSamples or the file could not be written whole.
+bool WriteWavStream(const std::string& path, uint64_t count, int sampleRate,
+                    const std::function<void(float* out, size_t n)>& render);
 
 }  // namespace viva::platform

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # viva-headless end to end: a run whose script ends (idle end, exit 0, state dumped,
-# RECORDS untouched), Exit by Alt-E and by a window close (RECORDS written), and the
-# virtual time bound (exit 3).   usage: headless_basic.sh BUILD_DIR SOURCE_DIR
+# RECORDS untouched), Exit by Alt-E and by a window close (RECORDS written), the
+# virtual time bound (exit 3), no mouse, a script that never ends, an output that
+# cannot be written.   usage: headless_basic.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 src=$2
@@ -81,4 +82,22 @@ run bad 'key Enter
 jump 5'
 [ $code -eq 2 ] || fail "a bad script gave exit $code"
 grep -q 'line 2' "$work/bad/out.txt" || fail "the error does not name the line"
+
+# 6. Without a mouse, clicks pass and the keys after them still come.
+run nomouse "$start
+click 300 200
+key Alt-E" --no-mouse
+[ $code -eq 0 ] || fail "--no-mouse gave exit $code: $(cat "$work/nomouse/out.txt")"
+[ -f "$work/data/RECORDS" ] || fail "the Alt-E after a click did not come without a mouse"
+grep -q ' MouseSkipped down 1$' "$work/nomouse/trace.txt" || fail "no skipped click in the trace"
+
+# 7. A script that never ends, and a state that cannot be written.
+set +e
+timeout 20 "$bin" --data "$work/data" --script /dev/zero >"$work/zero.txt" 2>&1
+code=$?
+set -e
+[ $code -eq 2 ] || fail "--script /dev/zero gave exit $code"
+grep -q 'longer than' "$work/zero.txt" || fail "no message for /dev/zero: $(cat "$work/zero.txt")"
+run full "$start" --state /dev/full
+[ $code -eq 4 ] || fail "a state on a full disk gave exit $code"
 echo "PASS"

@@ -5,19 +5,22 @@
 //     key read, mouse read) since the previous event, so every state of the mouse is
 //     seen by at least one poll; during a delay it takes effect at its due time;
 //   - a poll that finds nothing to do moves the clock on by 1 ms; a key read that waits
-//     for a key goes straight to the next due event;
+//     for a key goes straight to the next due event, and so does a poll in a long run
+//     of polls with no drawing, sound or delay among them (nothing could tell);
+//   - without a mouse driver, mouse events pass and take no poll (traced as skipped);
 //   - when the script is used up and the program has polled for a whole second with
 //     no delay, it is waiting for a player that will not come: the run ends (exit 0).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "platform/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
+#include "platform/poll_rule.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
@@ -29,6 +32,34 @@ namespace {
 constexpr int kWavRate = 48000;
 constexpr float kWavVolume = 0.25f;
 constexpr int64_t kIdleEndMs = 1000;
+// Polls in a row without drawing, sound or delay after which the program is taken to
+// be waiting: the clock may go straight to the next due event. A paced loop (the help
+// reveal) polls a few times between its delays and keeps its 1 ms a poll.
+constexpr int kQuietPolls = 64;
+
+// Times add up without overflow: a sum past the end of time stays there.
+int64_t Later(int64_t t, int64_t ms) {
+  return ms > std::numeric_limits<int64_t>::max() - t ? std::numeric_limits<int64_t>::max()
+                                                      : t + ms;
+}
+
+bool IsMouse(const ScriptEvent& ev) {
+  return ev.kind == ScriptEvent::Kind::Move || ev.kind == ScriptEvent::Kind::Down ||
+         ev.kind == ScriptEvent::Kind::Up;
+}
+
+const char* MouseWord(ScriptEvent::Kind k) {
+  return k == ScriptEvent::Kind::Move ? "move" : k == ScriptEvent::Kind::Down ? "down" : "up";
+}
+
+// The whole text to path; false when any of it could not be written (a full disk too).
+bool WriteWhole(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  return std::fclose(f) == 0 && ok;
+}
 
 std::string WithNewline(std::string s) {
   if (s.empty() || s.back() != '\n') s += '\n';
@@ -47,15 +78,17 @@ struct HeadlessMachine::Impl {
   std::vector<ScriptEvent> script;
   size_t next = 0;          // the next event to apply
   int64_t due = 0;          // when it is due
-  bool seen = false;        // the program has polled since the last event
-  bool lastWasMouse = false; // the last event applied was a mouse event
+  PollRule rule;            // when the next event may take effect
   int64_t idleSince = -1;   // first poll of the present run of polls once the script ended
   int64_t clock = 0;
   KeyBuffer keys;
   MouseDriver mouse;
   std::vector<ToneChange> tones;
   EndReason ended = EndReason::None;
-  int snapFailures = 0;
+  bool outputFailed = false;  // a snapshot, dump or WAV could not be written
+  int quietPolls = 0;         // polls in a row with nothing drawn, sounded or delayed
+  uint64_t seenVersion = 0;   // the video memory's version at the last poll
+  size_t seenTones = 0;       // tone changes at the last poll
 
   Impl(HeadlessOptions o, std::vector<ScriptEvent> s)
       : opt(std::move(o)), script(std::move(s)), mouse(opt.mouse) {
@@ -65,7 +98,7 @@ struct HeadlessMachine::Impl {
   // Waits only push the next event's due time back.
   void TakeWaits() {
     while (next < script.size() && script[next].kind == ScriptEvent::Kind::Wait) {
-      due += script[next].ms;
+      due = Later(due, script[next].ms);
       ++next;
     }
   }
@@ -85,6 +118,11 @@ struct HeadlessMachine::Impl {
       End(EndReason::TimeBound, 3);
     }
     clock = std::max(clock, t);
+  }
+
+  void CannotWrite(const std::string& path) {
+    std::cerr << "viva-headless: cannot write " << path << "\n";
+    outputFailed = true;
   }
 
   void TraceMouse() {
@@ -124,18 +162,13 @@ struct HeadlessMachine::Impl {
     if (whole) std::copy(v.pixels.begin(), v.pixels.end(), px.begin());
     else CopyVisible(v, px.data());
     std::string path = FramePath(name, ".png");
-    if (!WritePalettePng(path, px.data(), kScreenWidth, rows)) {
-      std::cerr << "viva-headless: cannot write " << path << "\n";
-      ++snapFailures;
-    }
+    if (!WritePalettePng(path, px.data(), kScreenWidth, rows)) CannotWrite(path);
   }
 
   void DumpState(const std::string& name) {
     if (opt.framesDir.empty() || !opt.stateJson) return;
     std::string path = FramePath(name, ".json");
-    std::ofstream out(path, std::ios::binary);
-    out << WithNewline(opt.stateJson(-1));
-    if (!out) std::cerr << "viva-headless: cannot write " << path << "\n";
+    if (!WriteWhole(path, WithNewline(opt.stateJson(-1)))) CannotWrite(path);
   }
 
   void Apply(const ScriptEvent& ev) {
@@ -161,47 +194,66 @@ struct HeadlessMachine::Impl {
 
   // Applies the next event if it is due by `until` and the program has seen the last.
   bool ApplyDue(int64_t until) {
-    if (!seen || next >= script.size() || due > until) return false;
-    SetClock(due);
-    const ScriptEvent ev = script[next++];
-    seen = false;
-    lastWasMouse = ev.kind == ScriptEvent::Kind::Move || ev.kind == ScriptEvent::Kind::Down ||
-                   ev.kind == ScriptEvent::Kind::Up;
-    due = clock;
-    TakeWaits();
-    Apply(ev);
-    return true;
+    while (rule.MayPass() && next < script.size() && due <= until) {
+      SetClock(due);
+      const ScriptEvent ev = script[next++];
+      due = clock;
+      TakeWaits();
+      if (IsMouse(ev) && !mouse.Installed()) {
+        // No mouse to give it to: nothing for a poll to see, so it holds nothing up.
+        if (Tracing())
+          TraceLine(std::string("MouseSkipped ") + MouseWord(ev.kind) + " " +
+                    (ev.kind == ScriptEvent::Kind::Move
+                         ? std::to_string(ev.x) + " " + std::to_string(ev.y)
+                         : std::to_string(ev.button)));
+        continue;
+      }
+      rule.Passed(IsMouse(ev));
+      Apply(ev);
+      return true;
+    }
+    return false;
   }
 
-  // One poll of the program's input. blocked: the program waits inside a key read, so
-  // nothing can happen before the next event and the clock may go straight to it.
-  // mouseRead: the program read the mouse (function 3). A mouse event counts as seen
-  // only by a mouse read, so a press that came in at a keyboard poll is still down when
-  // the program next reads the buttons.
-  // A program blocked in a key read does not look at the mouse until a key comes, so
-  // there a mouse event cannot wait to be seen: it passes, and the script goes on to
-  // the key the program waits for.
+  // Nothing drawn or sounded since the previous poll (and no delay, which resets it).
+  bool Quiet() {
+    const uint64_t v = Video().version;
+    const bool quiet = v == seenVersion && tones.size() == seenTones;
+    seenVersion = v;
+    seenTones = tones.size();
+    quietPolls = quiet ? quietPolls + 1 : 0;
+    return quietPolls >= kQuietPolls;
+  }
+
+  // One poll of the program's input (see PollRule for what it lets through). blocked:
+  // the program waits inside a key read, so nothing can happen before the next event
+  // and the clock may go straight to it. mouseRead: the program read the mouse.
   void Poll(bool blocked = false, bool mouseRead = false) {
     bool applied = ApplyDue(clock);
-    if (mouseRead || blocked || !lastWasMouse) seen = true;
+    rule.Polled(blocked     ? PollRule::Poll::KeyWait
+                : mouseRead ? PollRule::Poll::Mouse
+                            : PollRule::Poll::Keys);
+    const bool quiet = Quiet();
     if (applied) {
       idleSince = -1;
+      quietPolls = 0;
       return;
     }
     if (UsedUp()) {
       if (idleSince < 0) idleSince = clock;
       else if (clock - idleSince >= kIdleEndMs) End(EndReason::Idle, 0);
-      SetClock(clock + 1);
+      SetClock(Later(clock, 1));
       return;
     }
     idleSince = -1;
-    if (blocked && next < script.size() && due > clock + 1) SetClock(due);
-    else SetClock(clock + 1);
+    if ((blocked || quiet) && next < script.size() && due > Later(clock, 1)) SetClock(due);
+    else SetClock(Later(clock, 1));
   }
 
   void Delay(unsigned ms) {
     idleSince = -1;
-    int64_t end = clock + ms;
+    quietPolls = 0;
+    int64_t end = Later(clock, ms);
     while (ApplyDue(end)) {
     }
     SetClock(end);
@@ -224,7 +276,7 @@ uint8_t HeadlessMachine::ReadKeyByte() {
     impl_->Poll(true);
     CheckQuit();
   }
-  impl_->seen = true;
+  impl_->rule.KeyRead();
   return impl_->keys.Pop();
 }
 
@@ -277,18 +329,29 @@ bool HeadlessMachine::ScriptUsedUp() const { return impl_->UsedUp(); }
 void HeadlessMachine::Finish(int exitCode) {
   const auto& o = impl_->opt;
   if (!o.wavPath.empty()) {
-    SquareWaveRenderer r(kWavRate, kWavVolume);
-    for (const auto& t : impl_->tones) r.Add(t);
-    std::vector<float> samples(static_cast<size_t>(impl_->clock) * kWavRate / 1000);
-    r.Render(0, samples.data(), samples.size());
-    if (!WriteWav(o.wavPath, samples, kWavRate))
-      std::cerr << "viva-headless: cannot write " << o.wavPath << "\n";
+    const uint64_t count = static_cast<uint64_t>(impl_->clock) * (kWavRate / 1000);
+    if (count > kMaxWavSamples) {
+      std::cerr << "viva-headless: no WAV written: " << impl_->clock / 60000
+                << " minutes of sound do not fit in a WAV file (at most "
+                << kMaxWavSamples / kWavRate / 60 << " minutes at " << kWavRate
+                << " Hz); end the run sooner (--max-ms) or leave out --wav\n";
+      impl_->outputFailed = true;
+    } else {
+      SquareWaveRenderer r(kWavRate, kWavVolume);
+      for (const auto& t : impl_->tones) r.Add(t);
+      int64_t first = 0;
+      bool ok = WriteWavStream(o.wavPath, count, kWavRate, [&](float* out, size_t n) {
+        r.Render(first, out, n);
+        first += static_cast<int64_t>(n);
+      });
+      if (!ok) impl_->CannotWrite(o.wavPath);
+    }
   }
-  if (!o.statePath.empty() && o.stateJson) {
-    std::ofstream out(o.statePath, std::ios::binary);
-    out << WithNewline(o.stateJson(exitCode));
-    if (!out) std::cerr << "viva-headless: cannot write " << o.statePath << "\n";
-  }
+  if (!o.statePath.empty() && o.stateJson &&
+      !WriteWhole(o.statePath, WithNewline(o.stateJson(exitCode))))
+    impl_->CannotWrite(o.statePath);
 }
+
+bool HeadlessMachine::OutputFailed() const { return impl_->outputFailed; }
 
 }  // namespace viva::platform

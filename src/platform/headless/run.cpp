@@ -1,8 +1,7 @@
 // The command line of viva-headless and a whole run.
+#include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -18,7 +17,10 @@ const char* const kHeadlessUsage =
     "  key NAME | type TEXT | byte N... | move X Y | down B | up B | click X Y [B]\n"
     "  wait MS | snap NAME | snapall NAME | state NAME | close      (# comments)\n"
     "The run ends when the game exits, or when the script is used up and the game has\n"
-    "waited for input for 1 s of virtual time (exit 0); --max-ms ends it with exit 3.\n";
+    "waited for input for 1 s of virtual time (exit 0). --max-ms bounds the virtual\n"
+    "time (default 86400000, a day; exit 3). A script is at most 16 MiB, a line at\n"
+    "most 4096 bytes (exit 2). When a trace, snapshot, state or WAV could not be\n"
+    "written the exit code is 4 (unless the run already ended with another).\n";
 
 namespace {
 
@@ -77,10 +79,11 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessCommandLine& out, std::str
       }
     } else if (a == "--max-ms") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      long long n = std::strtoll(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < 0) {
-        error = "--max-ms wants a number of milliseconds, not \"" + v + "\"";
+      int64_t n = -1;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 0 || n > kLongestMaxMs) {
+        error = "--max-ms wants a number of milliseconds up to " +
+                std::to_string(kLongestMaxMs) + ", not \"" + v + "\"";
         return false;
       }
       out.options.maxMs = n;
@@ -99,15 +102,12 @@ int RunHeadless(HeadlessCommandLine cmd,
                 const std::function<std::string(int exitCode)>& stateJson) {
   std::vector<ScriptEvent> script;
   if (!cmd.scriptPath.empty()) {
-    std::ifstream in(cmd.scriptPath, std::ios::binary);
-    if (!in) {
-      std::cerr << "viva-headless: cannot read the script " << cmd.scriptPath << "\n";
+    std::string text, error;
+    if (!ReadScriptFile(cmd.scriptPath, text, error)) {
+      std::cerr << "viva-headless: " << error << "\n";
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseScript(text.str(), script, error)) {
+    if (!ParseScript(text, script, error)) {
       std::cerr << "viva-headless: " << cmd.scriptPath << ": " << error << "\n";
       return 2;
     }
@@ -139,12 +139,19 @@ int RunHeadless(HeadlessCommandLine cmd,
     code = 0;  // the program did not take the close; nothing more to do than end
   }
   machine.Finish(code);
+  bool failed = machine.OutputFailed();
 
   SetTraceSink(nullptr);
-  if (trace) std::fclose(trace);
+  if (trace) {
+    bool ok = std::fflush(trace) == 0 && !std::ferror(trace);
+    if (std::fclose(trace) != 0 || !ok) {
+      std::cerr << "viva-headless: cannot write the trace " << cmd.tracePath << "\n";
+      failed = true;
+    }
+  }
   SetBackend(nullptr);
   ClearQuit();
-  return code;
+  return failed && code == 0 ? kOutputFailedExit : code;
 }
 
 }  // namespace viva::platform

@@ -1,7 +1,13 @@
 // The script language of viva-headless: one input event a line.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "platform/cp866.h"
 #include "platform/headless/headless.h"
@@ -68,18 +74,51 @@ bool ValidName(const std::string& s) {
   return true;
 }
 
+// A line as a message quotes it: its start only, control bytes made visible.
+std::string Excerpt(std::string_view line) {
+  constexpr size_t kShown = 60;
+  size_t n = std::min(line.size(), kShown);
+  while (n < line.size() && n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (n < line.size()) out += "...";
+  return out;
+}
+
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
-  std::istringstream in(text);
+  if (text.size() > kMaxScriptBytes) {
+    error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return false;
+  }
   std::string raw;
   int lineNo = 0;
   std::vector<ScriptEvent> events;
-  while (std::getline(in, raw)) {
+  for (size_t pos = 0; pos < text.size();) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
     ++lineNo;
+    if (eol - pos > kMaxScriptLine) {
+      error = "script line " + std::to_string(lineNo) + ": longer than " +
+              std::to_string(kMaxScriptLine) + " bytes: " +
+              Excerpt(std::string_view(text).substr(pos, kMaxScriptLine));
+      return false;
+    }
+    raw.assign(text, pos, eol - pos);
+    pos = eol + 1;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     auto fail = [&](const std::string& what) {
-      error = "script line " + std::to_string(lineNo) + ": " + what + ": " + raw;
+      error = "script line " + std::to_string(lineNo) + ": " + Excerpt(what) + ": " + Excerpt(raw);
       return false;
     };
     auto all = Tokens(raw);
@@ -194,6 +233,29 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     }
   }
   out.insert(out.end(), events.begin(), events.end());
+  return true;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  auto failed = [&](const std::string& why) {
+    error = "cannot read the script " + path + ": " + why;
+    return false;
+  };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return failed(std::strerror(errno));
+  struct stat st {};
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) return failed("it is a folder");
+  // Read in pieces, up to one byte past the bound: a device or a pipe may never end.
+  text.clear();
+  char buf[65536];
+  while (text.size() <= kMaxScriptBytes) {
+    size_t n = std::fread(buf, 1, sizeof buf, f.get());
+    text.append(buf, n);
+    if (n < sizeof buf) break;
+  }
+  if (std::ferror(f.get())) return failed(std::strerror(errno));
+  if (text.size() > kMaxScriptBytes)
+    return failed("it is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
   return true;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/mouse.h"
 #include "platform/png.h"
 #include "platform/recorder.h"
+#include "platform/settings.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
@@ -51,20 +52,19 @@ constexpr double kAudioLatencyMs = 40;
 constexpr int kAudioRate = 48000;
 constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
 
-std::optional<double> EnvNumber(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return std::nullopt;
-  char* end = nullptr;
-  double d = std::strtod(v, &end);
-  if (end == v) return std::nullopt;
-  return d;
+// A bad setting is reported and left at its default.
+std::optional<double> EnvNumber(const char* name, double least, double greatest) {
+  std::string error;
+  auto v = NumberSetting(name, std::getenv(name), least, greatest, error);
+  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  return v;
 }
 
 bool EnvFlag(const char* name, bool fallback) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return fallback;
-  return !(std::strcmp(v, "0") == 0 || std::strcmp(v, "no") == 0 ||
-           std::strcmp(v, "false") == 0 || std::strcmp(v, "off") == 0);
+  std::string error;
+  auto v = FlagSetting(name, std::getenv(name), error);
+  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  return v.value_or(fallback);
 }
 
 // The extended keys by their place on the keyboard; the keypad's digits are keys only
@@ -230,10 +230,10 @@ class Speaker {
 
 SdlOptions SdlOptions::FromEnvironment() {
   SdlOptions o;
-  if (auto s = EnvNumber("VIVA_SCALE"); s && *s > 0) o.scale = std::clamp(*s, 0.25, 16.0);
+  if (auto s = EnvNumber("VIVA_SCALE", 0.25, 16)) o.scale = *s;
   o.fullscreen = EnvFlag("VIVA_FULLSCREEN", false);
   o.aspect = EnvFlag("VIVA_ASPECT", true);
-  if (auto v = EnvNumber("VIVA_VOLUME")) o.volume = static_cast<int>(std::clamp(*v, 0.0, 100.0));
+  if (auto v = EnvNumber("VIVA_VOLUME", 0, 100)) o.volume = static_cast<int>(*v);
   o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
   if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
   return o;
@@ -708,7 +708,7 @@ uint8_t SdlMachine::ReadKeyByte() {
       return 0;
     }
     m.Pump();
-    if (m.input.Poll(false)) continue;
+    if (m.input.Poll(false, true)) continue;
     m.Present();
     m.Wait(20);
   }
