@@ -33,6 +33,13 @@ void InputGate::HostMouse(int x, int y, uint16_t buttons) {
   hostButtons_ = buttons;
 }
 
+void InputGate::DropMouse() {
+  std::erase_if(pending_, [](const Input& in) { return in.kind != Input::Kind::Key; });
+  hostX_ = mouse_.X();
+  hostY_ = mouse_.Y();
+  hostButtons_ = mouse_.Buttons();
+}
+
 void InputGate::HostClose() {
   if (recorder_) recorder_->Close(static_cast<uint64_t>(clock_));
 }

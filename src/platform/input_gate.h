@@ -33,6 +33,9 @@ class InputGate {
   void HostKey(const std::vector<uint8_t>& bytes);
   void HostMouse(int x, int y, uint16_t buttons);  // screen pixels, not yet clamped
   void HostClose();                                // the window closed; recorded
+  // Mouse inputs not let through yet are dropped (the program was not reading the
+  // mouse); the next HostMouse queues what differs from what the program last read.
+  void DropMouse();
   bool Pending() const { return !pending_.empty(); }
 
   // Program side. Poll: one poll of the keyboard (mouseRead false) or a read of the
