@@ -10,6 +10,8 @@
 //     lets nothing through 1 ms.
 // Stamped on that clock, the inputs that take effect are due in the replay exactly at
 // the poll where they took effect here; they are what the recorder writes.
+// The window back end hands it the mouse through PolledMouse, which keeps back what the
+// program was not reading the mouse for.
 #pragma once
 #include <cstdint>
 #include <deque>

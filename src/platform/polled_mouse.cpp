@@ -6,7 +6,7 @@ namespace viva::platform {
 
 void PolledMouse::Host(int x, int y, uint16_t buttons) {
   now_ = {x, y, buttons};
-  moved_ = true;
+  haveHost_ = true;
   // Places not read yet merge while the buttons stay as they are.
   if (!held_.empty() && held_.back().buttons == buttons) {
     held_.back().x = x;
@@ -22,7 +22,7 @@ void PolledMouse::Read(int64_t nowMs, InputGate& gate) {
   lastRead_ = nowMs;
   if (polling) {
     for (const State& s : held_) gate.HostMouse(s.x, s.y, s.buttons);
-  } else if (moved_) {
+  } else if (haveHost_) {
     // Not polled for: only the state now counts, also against what the gate still held.
     gate.DropMouse();
     gate.HostMouse(now_.x, now_.y, now_.buttons);

@@ -35,10 +35,10 @@ class PolledMouse {
     int x, y;
     uint16_t buttons;
   };
-  std::vector<State> held_;  // since the last read, oldest first
-  State now_{};
-  bool moved_ = false;      // now_ holds a host state
-  bool busy_ = true;  // before the first read nothing was polled for
+  std::vector<State> held_;  // host states since the last read, oldest first
+  State now_{};              // the newest host state...
+  bool haveHost_ = false;    // ...once the host has sent one
+  bool busy_ = true;         // before the first read nothing was polled for
   int64_t lastRead_ = 0;
 };
 
