@@ -422,7 +422,9 @@ TEST_F(GameGolden, ThePointerLeavesNoImageBehind) {
     EXPECT_EQ(outside, 0) << "pixels differ in (" << where.x1 << ", " << where.y1 << ")-("
                           << where.x2 << ", " << where.y2 << ")";
     // On view during and after every slide (and the test sees it).
-    if (name.rfind("slid", 0) == 0) EXPECT_GT(inside, 0);
+    if (name.rfind("slid", 0) == 0) {
+      EXPECT_GT(inside, 0);
+    }
   }
 }
 
