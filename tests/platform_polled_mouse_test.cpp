@@ -25,7 +25,11 @@ std::vector<std::string> Play(const std::vector<std::string>& steps) {
   InputGate gate(true);
   PolledMouse mouse;
   std::vector<std::string> seen;
-  // Settled at (100, 100) with nothing held; these reads are not reported.
+  // The game's ranges; settled at (100, 100) with nothing held, by reads not reported.
+  for (uint16_t fn : {7, 8}) {
+    uint16_t ax = fn, bx = 0, least = 10, greatest = fn == 7 ? 630 : 340;
+    gate.Mouse().Interrupt(ax, bx, least, greatest);
+  }
   mouse.Host(100, 100, 0);
   for (int t : {0, 1}) {
     mouse.Read(t, gate);
@@ -93,6 +97,9 @@ TEST(PolledMouse, AReadSeesWhatAMouseDriverWouldReportThen) {
       {"a press held over reads between delays is seen, after the move that came with it",
        {"read 10", "delay", "host 150 120 1", "read 30", "delay", "read 50", "delay", "read 70"},
        {"0 100 100", "0 150 120", "1 150 120", "1 150 120"}},
+      {"so is a press beyond the range the pointer is held in",
+       {"read 10", "delay", "host 5 100 1", "read 30", "delay", "read 50", "delay", "read 70"},
+       {"0 100 100", "0 10 100", "1 10 100", "1 10 100"}},
       {"the release of a press the program saw comes after a delay",
        {"read 10", "host 100 100 1", "read 20", "host 100 100 0", "delay", "read 40"},
        {"0 100 100", "1 100 100", "0 100 100"}},

@@ -34,9 +34,10 @@ void InputGate::HostMouse(int x, int y, uint16_t buttons) {
 }
 
 void InputGate::DropMouse() {
-  std::erase_if(pending_, [](const Input& in) { return in.kind != Input::Kind::Key; });
-  hostX_ = mouse_.X();
-  hostY_ = mouse_.Y();
+  // Places stay: the newest is the host's, and the driver's may be clamped.
+  std::erase_if(pending_, [](const Input& in) {
+    return in.kind == Input::Kind::Down || in.kind == Input::Kind::Up;
+  });
   hostButtons_ = mouse_.Buttons();
 }
 

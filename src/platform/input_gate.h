@@ -35,8 +35,8 @@ class InputGate {
   void HostKey(const std::vector<uint8_t>& bytes);
   void HostMouse(int x, int y, uint16_t buttons);  // screen pixels, not yet clamped
   void HostClose();                                // the window closed; recorded
-  // Mouse inputs not let through yet are dropped (the program was not reading the
-  // mouse); the next HostMouse queues what differs from what the program last read.
+  // Presses and releases not let through yet are dropped (the program was not reading
+  // the mouse); the next HostMouse queues the buttons that differ from the driver's.
   void DropMouse();
   bool Pending() const { return !pending_.empty(); }
 
