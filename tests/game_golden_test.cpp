@@ -58,6 +58,10 @@ class GameGolden : public ::testing::Test {
     for (const char* f : {"egac16.bin", "trip.chr", "goth.chr", "help.pct", "cat.pic"})
       fs::copy_file(fs::path(VIVA_SOURCE_DIR) / "data" / f, dir_ / f);
     WriteDictionary();
+    ResetProgram();
+  }
+  // The program as before its first run.
+  void ResetProgram() {
     ResetGameState();
     ResetRecordsForTests();
     ResetDictionary();
@@ -101,12 +105,13 @@ class GameGolden : public ::testing::Test {
         .write(reinterpret_cast<const char*>(index.data()), static_cast<long>(index.size()));
   }
 
-  int Run(const std::string& script) {
+  int Run(const std::string& script, bool mouse = true, const std::string& frames = "frames") {
     std::ofstream(dir_ / "script.txt") << script;
     platform::HeadlessCommandLine cmd;
     cmd.dataDir = dir_.string();
     cmd.scriptPath = (dir_ / "script.txt").string();
-    cmd.options.framesDir = (dir_ / "frames").string();
+    cmd.options.framesDir = (dir_ / frames).string();
+    cmd.options.mouse = mouse;
     cmd.options.maxMs = 3000000;
     platform::SetRecordsDir(dir_.string());
     return platform::RunHeadless(
@@ -115,10 +120,10 @@ class GameGolden : public ::testing::Test {
   }
 
   // A snapped frame, 640 x 350 palette indices.
-  std::vector<uint8_t> Frame(const std::string& name) {
+  std::vector<uint8_t> Frame(const std::string& name, const std::string& frames = "frames") {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    EXPECT_TRUE(platform::ReadPalettePng((dir_ / "frames" / (name + ".png")).string(), px, w, h))
+    EXPECT_TRUE(platform::ReadPalettePng((dir_ / frames / (name + ".png")).string(), px, w, h))
         << name;
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 350);
@@ -339,6 +344,89 @@ TEST_F(GameGolden, AWholeGame) {
     EXPECT_EQ(v(309, 14), 0);
     ExpectStatus(v, 33);
     testing::ExpectGoldenPixels("game_end", px);
+  }
+}
+
+
+// A whole game played by keys alone while the pointer stands still over the word stack:
+// the pointer is on view when the stack slides (the word button draws it again), and
+// no frame may hold its image anywhere but at its place. Each frame is the same as in a
+// game without a mouse, except inside the pointer's rectangle.
+TEST_F(GameGolden, ThePointerLeavesNoImageBehind) {
+  constexpr int kPointerX = 460, kPointerY = 180;  // over the rows of 5 to 7 letters
+  auto right = [](int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += "key Right\n";
+    return out;
+  };
+  std::vector<std::string> snaps;
+  auto snap = [&](const std::string& name) {
+    snaps.push_back(name);
+    return "snap " + name + "\n";
+  };
+  std::string s = "wait 4000\nkey Enter\nwait 7000\nkey Enter\nwait 3000\n" + snap("start");
+  for (int length = 10; length >= 3; --length) {
+    const std::string word = Cp866FromUtf8(kWords.at(length));
+    // Left from the first column reaches the word button; each letter is walked to
+    // from А, since no letter is used.
+    s += "wait 100\nkey Left\nwait 50\nkey Enter\n";
+    for (char c : word) s += "wait 50\n" + right(static_cast<uint8_t>(c) - 0x80) + "key Enter\n";
+    const std::string n = std::to_string(length);
+    s += "wait 200\n" + snap("right_" + n) + "key Enter\n";
+    // The fanfare (0.94 s) and the pause of 0.5 s, then the slide of 1.54 s.
+    if (length > 3) {
+      s += "wait 2200\n" + snap("sliding_" + n);
+      s += "wait 2000\n" + snap("slid_" + n);
+    }
+  }
+  s += "wait 3000\ntype ТЕСТ\nkey Enter\nwait 8000\n" + snap("picture");
+  s += "key Enter\nwait 200\n" + snap("table") + "key Enter\nwait 3000\n" + snap("next");
+  s += "key Alt-E\n";
+
+  ASSERT_EQ(Run(s, false, "keys"), 0);
+  ASSERT_EQ(RecordCount, 1);
+  ResetProgram();
+  fs::remove(dir_ / "RECORDS");
+  ASSERT_EQ(Run("move " + std::to_string(kPointerX) + " " + std::to_string(kPointerY) + "\n" + s,
+                true, "mouse"),
+            0);
+  ASSERT_EQ(RecordCount, 1);
+
+  std::ifstream f(dir_ / "egac16.bin", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(f)), {});
+  driver::Resource res;
+  std::string why;
+  ASSERT_TRUE(driver::ParseResource(file.data(), file.size(), res, why)) << why;
+  const int x1 = kPointerX - res.hotX, y1 = kPointerY - res.hotY;
+  const int x2 = x1 + res.pointerWidth - 1, y2 = y1 + res.pointerHeight - 1;
+
+  for (const std::string& name : snaps) {
+    SCOPED_TRACE(name);
+    const auto keys = Frame(name, "keys"), mouse = Frame(name, "mouse");
+    ASSERT_EQ(keys.size(), mouse.size());
+    int outside = 0, inside = 0;
+    View::Box where;
+    for (int y = 0; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const size_t k = static_cast<size_t>(y) * 640 + x;
+        if (keys[k] == mouse[k]) continue;
+        if (x >= x1 && x <= x2 && y >= y1 && y <= y2) {
+          ++inside;
+          continue;
+        }
+        ++outside;
+        where.x1 = std::min(where.x1, x);
+        where.y1 = std::min(where.y1, y);
+        where.x2 = std::max(where.x2, x);
+        where.y2 = std::max(where.y2, y);
+      }
+    }
+    EXPECT_EQ(outside, 0) << "pixels differ in (" << where.x1 << ", " << where.y1 << ")-("
+                          << where.x2 << ", " << where.y2 << ")";
+    // On view during and after every slide (and the test sees it).
+    if (name.rfind("slid", 0) == 0) {
+      EXPECT_GT(inside, 0);
+    }
   }
 }
 

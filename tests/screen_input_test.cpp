@@ -85,6 +85,21 @@ TEST_F(Input, PollPointerDrawsOnlyAfterAMove) {
   EXPECT_EQ(PointerY, 200);
 }
 
+TEST_F(Input, ACopyMovesTheBlockWithoutThePointer) {
+  const DriverRecord copy = testing::Cmd(testing::kCopyRect, {320, 100, 320, 101, 300, 189, 0});
+  ShowPointer(120, 200);
+  MouseX = 130;  // read since, but the pointer stands where it was drawn
+  b_.calls.clear();
+  CopyRectPointerOff(320, 100, 320, 101, 300, 189);
+  EXPECT_EQ(Calls(b_.calls),
+            (std::vector<DriverRecord>{PointerHideCmd(), copy, PointerShowCmd(120, 200)}));
+  b_.calls.clear();
+  HidePointer();
+  CopyRectPointerOff(320, 100, 320, 101, 300, 189);
+  EXPECT_EQ(Calls(b_.calls), (std::vector<DriverRecord>{PointerHideCmd(), copy}))
+      << "a removed pointer stays removed";
+}
+
 TEST_F(Input, AHeldButtonMustBeReleasedAndPressedAgain) {
   MouseButtons = 1;  // the last read saw it down
   b_.machine.mouseScript = {{1, 100, 100}, {1, 100, 100}, {0, 100, 100}, {0, 100, 100},

@@ -75,7 +75,7 @@ void EndGame() {
 
     const int16_t RevealRows = RevealRowsFor(MoveCount);
     for (int16_t i = 1; i <= RevealRows; ++i) {
-      DrvCopyRect(320, 351, 320, static_cast<int16_t>(310 - i), 295, i, 0);
+      CopyRectPointerOff(320, 351, 320, static_cast<int16_t>(310 - i), 295, i);
       platform::Delay(20);
     }
     WaitInput(false);

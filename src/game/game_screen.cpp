@@ -120,7 +120,8 @@ void BuildAndRaiseStack() {
                static_cast<int16_t>(400 + 22 * a), 2, 15, ' ');
   const int16_t h = static_cast<int16_t>((11 - MinWordLength) * 22 - 2);
   for (int16_t i = 1; i <= h; ++i) {
-    DrvCopyRect(338, static_cast<int16_t>(640 - h), 338, static_cast<int16_t>(290 - i), 270, i, 0);
+    CopyRectPointerOff(338, static_cast<int16_t>(640 - h), 338, static_cast<int16_t>(290 - i),
+                       270, i);
     platform::Delay(10);
   }
 }
@@ -204,8 +205,9 @@ void NewWord(uint8_t L) {
 void ShiftWordStack() {
   static constexpr unsigned kNotes[7] = {131, 147, 165, 175, 196, 220, 247};
   for (int16_t i = 1; i <= 22; ++i) {
-    DrvCopyRect(320, static_cast<int16_t>(99 + i), 320, static_cast<int16_t>(100 + i), 300,
-                static_cast<int16_t>(190 - i), 0);
+    // The pointer may stand over the stack: the block moves without it.
+    CopyRectPointerOff(320, static_cast<int16_t>(99 + i), 320, static_cast<int16_t>(100 + i), 300,
+                       static_cast<int16_t>(190 - i));
     for (unsigned f : kNotes) {
       if (SoundOn) platform::Sound(f);
       platform::Delay(10);

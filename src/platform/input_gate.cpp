@@ -33,6 +33,14 @@ void InputGate::HostMouse(int x, int y, uint16_t buttons) {
   hostButtons_ = buttons;
 }
 
+void InputGate::DropMouse() {
+  // Places stay: the newest is the host's, and the driver's may be clamped.
+  std::erase_if(pending_, [](const Input& in) {
+    return in.kind == Input::Kind::Down || in.kind == Input::Kind::Up;
+  });
+  hostButtons_ = mouse_.Buttons();
+}
+
 void InputGate::HostClose() {
   if (recorder_) recorder_->Close(static_cast<uint64_t>(clock_));
 }

@@ -8,6 +8,8 @@
 //     lets nothing through 1 ms.
 // Stamped on that clock, the inputs that take effect are due in the replay exactly at
 // the poll where they took effect here; they are what the recorder writes.
+// The window back end hands it the mouse through PolledMouse, which keeps back what the
+// program was not reading the mouse for.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -32,6 +34,9 @@ class InputGate {
   void HostKey(const std::vector<uint8_t>& bytes);
   void HostMouse(int x, int y, uint16_t buttons);  // screen pixels, not yet clamped
   void HostClose();                                // the window closed; recorded
+  // Presses and releases not let through yet are dropped (the program was not reading
+  // the mouse); the next HostMouse queues the buttons that differ from the driver's.
+  void DropMouse();
   bool Pending() const { return !pending_.empty(); }
 
   // Program side. Poll: one poll of the keyboard (mouseRead false) or a read of the

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "screen/driver_interface.h"
+#include "screen/input.h"
 
 namespace viva {
 
@@ -34,8 +35,8 @@ void TileDissolve(DissolveSound sound) {
     const int c = n - (r - 1) * kColumns;
     const int x = (c - 1) * TileWidth;
     const int y = (r - 1) * TileHeight;
-    DrvCopyRect(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x),
-                static_cast<int16_t>(y + kPageOffset), TileWidth, TileHeight, 0);
+    CopyRectPointerOff(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x),
+                       static_cast<int16_t>(y + kPageOffset), TileWidth, TileHeight);
 
     const int k = sound == DissolveSound::Rising ? i : kTiles + 1 - i;
     platform::Sound(static_cast<unsigned>(k * 10));

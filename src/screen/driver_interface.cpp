@@ -28,6 +28,7 @@ Loaded& Driver() {
 }
 
 std::basic_string<DriverRecord>* g_recorder = nullptr;
+PointerOnView g_pointer;
 
 void Call(uint16_t command, std::initializer_list<int16_t> words) {
   driver::CommandBlock cmd;
@@ -44,6 +45,7 @@ bool LoadDriver() {
   Loaded& d = Driver();
   d = Loaded{};
   driver::ResetForTests();  // a fresh load starts the driver's state afresh
+  g_pointer = {};
 
   platform::DosFile f;
   f.OpenRead(kDriverFile);
@@ -162,14 +164,22 @@ void DrvCopyRect(int16_t sx, int16_t sy, int16_t tx, int16_t ty, int16_t width,
 }
 void DrvSetOrigin(int16_t row) { Call(driver::kDrvSetOrigin, {0, row}); }
 void DrvCharSize(int16_t p0, int16_t p1) { Call(driver::kDrvCharSize, {p0, p1}); }
-void DrvPointerHide() { Call(driver::kDrvPointer, {1}); }
-void DrvPointerShow(int16_t x, int16_t y) { Call(driver::kDrvPointer, {0, x, y}); }
+void DrvPointerHide() {
+  Call(driver::kDrvPointer, {1});
+  g_pointer.shown = false;
+}
+void DrvPointerShow(int16_t x, int16_t y) {
+  Call(driver::kDrvPointer, {0, x, y});
+  g_pointer = {true, x, y};
+}
+PointerOnView DrvPointerState() { return g_pointer; }
 
 void SetDriverRecorder(std::basic_string<DriverRecord>* sink) { g_recorder = sink; }
 
 void UnloadDriverForTests() {
   Driver() = Loaded{};
   driver::ResetForTests();
+  g_pointer = {};
 }
 
 }  // namespace viva

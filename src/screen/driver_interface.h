@@ -45,6 +45,13 @@ void DrvSetOrigin(int16_t row);
 void DrvCharSize(int16_t p0, int16_t p1);
 void DrvPointerHide();                    // DrvPointer p0 = 1
 void DrvPointerShow(int16_t x, int16_t y); // DrvPointer p0 = 0, x, y
+// The pointer as these wrappers last had the driver draw it: on view or not, and where.
+// A fresh load of the driver starts with it off.
+struct PointerOnView {
+  bool shown = false;
+  int16_t x = 0, y = 0;
+};
+PointerOnView DrvPointerState();
 
 // Tests: records every DriverCall instead of (or as well as) sending it.
 // The words of one command (p0.., for 9 the pairs, for 17 the bytes), held in place so

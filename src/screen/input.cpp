@@ -86,6 +86,14 @@ bool PointIn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return x1 <= MouseX && MouseX <= x2 && y1 <= MouseY && MouseY <= y2;
 }
 
+void CopyRectPointerOff(int16_t sx, int16_t sy, int16_t tx, int16_t ty, int16_t width,
+                        int16_t height) {
+  const PointerOnView pointer = DrvPointerState();
+  if (pointer.shown) HidePointer();
+  DrvCopyRect(sx, sy, tx, ty, width, height, 0);
+  if (pointer.shown) ShowPointer(pointer.x, pointer.y);
+}
+
 bool KeyPressed() { return platform::KeyPressed(); }
 
 uint8_t ReadKey() { return platform::ReadKey(); }

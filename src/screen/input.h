@@ -21,6 +21,10 @@ void PollPointer();
 void WaitRelease();
 void WaitInput(bool withMove);
 bool PointIn(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// DrvCopyRect (mode 0) with the pointer out of the way: a pointer on view is removed
+// first and drawn again at its place after, so its image never travels with the block.
+void CopyRectPointerOff(int16_t sx, int16_t sy, int16_t tx, int16_t ty, int16_t width,
+                        int16_t height);
 
 // The keyboard's two services.
 bool KeyPressed();

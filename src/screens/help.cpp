@@ -41,8 +41,8 @@ void HelpScreen() {
       }
     }
     // The whole risen part is copied again each step: picture rows 2..i+1.
-    DrvCopyRect(320, 351, 320, static_cast<int16_t>(310 - i), 295, static_cast<int16_t>(i),
-                0);
+    CopyRectPointerOff(320, 351, 320, static_cast<int16_t>(310 - i), 295,
+                       static_cast<int16_t>(i));
     platform::Delay(10);
     if (i == 289) WaitInput(false);
   }

@@ -26,6 +26,7 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/png.h"
+#include "platform/polled_mouse.h"
 #include "platform/recorder.h"
 #include "platform/settings.h"
 #include "platform/speaker.h"
@@ -254,6 +255,7 @@ struct SdlMachine::Impl {
   bool targets = false;              // the renderer can draw into textures
 
   InputGate input;
+  PolledMouse hostMouse;  // host mouse events until the program reads the mouse
   Speaker speaker;
   ArgbTable table;
 
@@ -587,7 +589,7 @@ struct SdlMachine::Impl {
     if (!input.Mouse().Installed() || !window) return;
     int x = 0, y = 0;
     MapPointer(wx, wy, x, y);
-    input.HostMouse(x, y, buttons);
+    hostMouse.Host(x, y, buttons);
     polls = 0;
   }
 
@@ -632,6 +634,7 @@ struct SdlMachine::Impl {
   // many times with nothing happening, each poll sleeps until an event or a few ms.
   void Poll(bool mouseRead) {
     Pump();
+    if (mouseRead) hostMouse.Read(static_cast<int64_t>(Now()), input);
     if (input.Poll(mouseRead)) {
       polls = 0;
       return;
@@ -740,6 +743,7 @@ void SdlMachine::Delay(unsigned ms) {
   m.deadline += std::chrono::milliseconds(ms);
   auto begun = now;
   m.input.BeginDelay(ms);
+  m.hostMouse.Delay();
   for (;;) {
     m.Pump();
     if (m.input.Pending()) {

@@ -1,0 +1,291 @@
+// The mouse as the program reads it in the window build: the state at the read, every
+// change between two reads of one polling loop, nothing of what came while the program
+// was not reading; and a recording of it plays back the same on viva-headless.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/input_gate.h"
+#include "platform/polled_mouse.h"
+#include "platform/recorder.h"
+
+using namespace viva::platform;
+
+namespace {
+
+// Steps: "host X Y B" (a host event), "key C" (a typed key), "delay" (the program
+// delays), "read T" (the program reads the mouse at T ms). Each read gives
+// "BUTTONS X Y" as the program sees it, and "+key" when a key came through with it.
+std::vector<std::string> Play(const std::vector<std::string>& steps) {
+  InputGate gate(true);
+  PolledMouse mouse;
+  std::vector<std::string> seen;
+  // The game's ranges; settled at (100, 100) with nothing held, by reads not reported.
+  for (uint16_t fn : {7, 8}) {
+    uint16_t ax = fn, bx = 0, least = 10, greatest = fn == 7 ? 630 : 340;
+    gate.Mouse().Interrupt(ax, bx, least, greatest);
+  }
+  mouse.Host(100, 100, 0);
+  for (int t : {0, 1}) {
+    mouse.Read(t, gate);
+    gate.Poll(true);
+  }
+  for (const std::string& step : steps) {
+    std::istringstream in(step);
+    std::string op;
+    in >> op;
+    if (op == "host") {
+      int x, y, b;
+      in >> x >> y >> b;
+      mouse.Host(x, y, static_cast<uint16_t>(b));
+    } else if (op == "key") {
+      char c;
+      in >> c;
+      gate.HostKey({static_cast<uint8_t>(c)});
+    } else if (op == "delay") {
+      gate.BeginDelay(10);
+      mouse.Delay();
+      gate.EndDelay();
+    } else {
+      int64_t t;
+      in >> t;
+      const size_t keys = gate.Keys().Bytes();
+      mouse.Read(t, gate);
+      gate.Poll(true);
+      uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+      gate.Mouse().Interrupt(ax, bx, cx, dx);
+      seen.push_back(std::to_string(bx) + " " + std::to_string(cx) + " " + std::to_string(dx) +
+                     (gate.Keys().Bytes() > keys ? " +key" : ""));
+    }
+  }
+  return seen;
+}
+
+TEST(PolledMouse, AReadSeesWhatAMouseDriverWouldReportThen) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    V steps, seen;
+  } cases[] = {
+      {"a click between two reads of a loop counts once",
+       {"read 10", "host 100 100 1", "host 100 100 0", "read 20", "read 30", "read 40"},
+       {"0 100 100", "1 100 100", "0 100 100", "0 100 100"}},
+      {"two clicks between two reads count twice",
+       {"read 10", "host 100 100 1", "host 100 100 0", "host 100 100 1", "host 100 100 0",
+        "read 20", "read 30", "read 40", "read 50", "read 60"},
+       {"0 100 100", "1 100 100", "0 100 100", "1 100 100", "0 100 100", "0 100 100"}},
+      {"a click at the longest gap of a loop still counts",
+       {"read 10", "host 100 100 1", "host 100 100 0", "read 260", "read 270"},
+       {"0 100 100", "1 100 100", "0 100 100"}},
+      {"a click while the program did not read for longer is gone",
+       {"read 10", "host 100 100 1", "host 100 100 0", "read 261", "read 270"},
+       {"0 100 100", "0 100 100", "0 100 100"}},
+      {"a click during a delay is gone, a key typed with it is not",
+       {"read 10", "delay", "host 100 100 1", "key k", "host 100 100 0", "read 30", "read 40"},
+       {"0 100 100", "0 100 100 +key", "0 100 100"}},
+      {"a button pressed during a delay and still held reads as down",
+       {"read 10", "delay", "host 120 100 1", "read 30", "read 40", "read 50"},
+       {"0 100 100", "0 120 100", "1 120 100", "1 120 100"}},
+      {"a click waiting in the gate when the program went busy is gone",
+       {"read 10", "host 150 120 1", "host 150 120 0", "read 20", "delay", "read 40", "read 50"},
+       {"0 100 100", "0 150 120", "0 150 120", "0 150 120"}},
+      {"a press held over reads between delays is seen, after the move that came with it",
+       {"read 10", "delay", "host 150 120 1", "read 30", "delay", "read 50", "delay", "read 70"},
+       {"0 100 100", "0 150 120", "1 150 120", "1 150 120"}},
+      {"so is a press beyond the range the pointer is held in",
+       {"read 10", "delay", "host 5 100 1", "read 30", "delay", "read 50", "delay", "read 70"},
+       {"0 100 100", "0 10 100", "1 10 100", "1 10 100"}},
+      {"the release of a press the program saw comes after a delay",
+       {"read 10", "host 100 100 1", "read 20", "host 100 100 0", "delay", "read 40"},
+       {"0 100 100", "1 100 100", "0 100 100"}},
+      {"the first read sees the place now, not the way there",
+       {"delay", "host 200 200 0", "host 300 300 0", "read 30", "read 40"},
+       {"0 300 300", "0 300 300"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Play(c.steps), c.seen) << c.what;
+}
+
+// --- a session in the window, recorded, and played again ---------------------------
+
+std::function<void(int)> g_phase = [](int) {};
+
+// A stand-in for the window back end: the gate and the polled mouse wired as there,
+// host input at given calls of the program, time 1 ms a call and a delay its length.
+class WindowMachine : public Backend {
+ public:
+  using Host = std::function<void(WindowMachine&)>;
+  explicit WindowMachine(std::map<std::pair<int, int>, std::vector<Host>> schedule)
+      : gate_(true), schedule_(std::move(schedule)) {
+    gate_.SetRecorder(&recorder_);
+    recorder_.Start(12, 0, 0, 0);
+    g_phase = [this](int phase) {
+      phase_ = phase;
+      calls_ = 0;
+    };
+  }
+  ~WindowMachine() override { g_phase = [](int) {}; }
+  std::string Script() const { return script_; }
+  void Mouse(int x, int y, uint16_t b) { mouse_.Host(x, y, b); }
+  void Key(uint8_t b) { gate_.HostKey({b}); }
+  void Close() { gate_.HostClose(); }
+
+  bool KeyWaiting() override {
+    Arrive();
+    gate_.Poll(false);
+    return !gate_.Keys().Empty();
+  }
+  uint8_t ReadKeyByte() override {
+    while (gate_.Keys().Empty()) {
+      if (calls_ > 100000) throw std::runtime_error("no key is coming");
+      Arrive();
+      gate_.Poll(false);
+    }
+    gate_.Read();
+    return gate_.Keys().Pop();
+  }
+  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override {
+    if (ax == 3) {
+      Arrive();
+      mouse_.Read(gate_.Clock(), gate_);
+      gate_.Poll(true);
+    }
+    gate_.Mouse().Interrupt(ax, bx, cx, dx);
+  }
+  void ToneOn(unsigned) override {}
+  void ToneOff() override {}
+  void Delay(unsigned ms) override {
+    gate_.BeginDelay(ms);
+    mouse_.Delay();
+    Arrive();
+    if (gate_.Pending()) gate_.Step(ms / 2);
+    gate_.EndDelay();
+  }
+  uint64_t NowMs() override { return static_cast<uint64_t>(gate_.Clock()); }
+  void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override { h = 12, m = s = hs = 0; }
+  void TextMode() override {}
+
+ private:
+  void Arrive() {
+    auto it = schedule_.find({phase_, calls_++});
+    if (it != schedule_.end())
+      for (auto& h : it->second) h(*this);
+  }
+
+  InputGate gate_;
+  PolledMouse mouse_;
+  std::string script_;
+  InputRecorder recorder_{[this](const std::string& line) { script_ += line; }};
+  std::map<std::pair<int, int>, std::vector<Host>> schedule_;
+  int phase_ = 0, calls_ = 0;
+};
+
+// The game's kinds of waits: for a click, a dissolve of delays, keys read one by one
+// (the name entry), a paced loop. It notes what ends each wait, and when.
+std::vector<std::string> RunProgram() {
+  std::vector<std::string> log;
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  uint16_t buttons = 0;
+  auto read = [&] {
+    uint16_t a = 3, c, d;
+    MouseCall(a, buttons, c, d);
+    return std::to_string(c) + " " + std::to_string(d);
+  };
+  auto waitClick = [&](int phase, const char* where) {
+    g_phase(phase);
+    for (int pass = 0;; ++pass) {
+      if (KeyPressed()) {
+        log.push_back(std::string(where) + " key " + std::to_string(ReadKey()));
+        break;
+      }
+      std::string at = read();
+      if (buttons) {
+        log.push_back(std::string(where) + " click " + at + " in pass " + std::to_string(pass));
+        break;
+      }
+    }
+    while (buttons) read();
+  };
+  try {
+  waitClick(1, "title");
+  g_phase(2);
+  for (int i = 0; i < 100; ++i) Delay(10);  // a dissolve
+  waitClick(3, "help");
+  g_phase(4);
+  for (int i = 0; i < 3; ++i) log.push_back("name " + std::to_string(ReadKey()));
+  waitClick(5, "table");
+  g_phase(6);
+  for (int i = 0; i < 40; ++i) {  // paced: a read between delays
+    read();
+    if (buttons) {
+      log.push_back("paced click at step " + std::to_string(i));
+      break;
+    }
+    Delay(10);
+  }
+    for (int i = 0; i < 1000000; ++i) read();
+    log.push_back("no close");
+  } catch (const QuitRequested&) {
+    log.push_back("closed");
+  }
+  return log;
+}
+
+TEST(PolledMouse, OnlyClicksTheProgramSawAreRecordedAndTheReplayMatches) {
+  using S = std::map<std::pair<int, int>, std::vector<WindowMachine::Host>>;
+  auto mouse = [](int x, int y, uint16_t b) {
+    return [=](WindowMachine& m) { m.Mouse(x, y, b); };
+  };
+  auto key = [](uint8_t b) { return [b](WindowMachine& m) { m.Key(b); }; };
+  S s;
+  s[{1, 40}] = {mouse(200, 100, 1), mouse(200, 100, 0)};  // a quick click ends the title
+  s[{2, 30}] = {mouse(300, 100, 1), mouse(300, 100, 0)};  // during the dissolve: gone
+  s[{3, 500}] = {mouse(310, 100, 1)};                     // the help's own click
+  s[{3, 520}] = {mouse(310, 100, 0)};
+  s[{4, 5}] = {mouse(400, 320, 1), mouse(400, 320, 0), key('a')};  // the name field
+  s[{4, 400}] = {key('b'), key(13)};
+  s[{5, 100}] = {key('x')};  // the table waits for this key, not for the old click
+  s[{6, 12}] = {mouse(50, 60, 1)};  // a click of 100 ms in the paced loop
+  s[{6, 32}] = {mouse(50, 60, 0)};
+  s[{6, 60}] = {[](WindowMachine& m) {
+    m.Close();
+    RequestQuit();
+  }};
+  WindowMachine machine(s);
+  SetBackend(&machine);
+  ClearQuit();
+  const auto live = RunProgram();
+  SetBackend(nullptr);
+  ClearQuit();
+
+  EXPECT_EQ(live, (std::vector<std::string>{"title click 200 100 in pass 21",
+                                            "help click 310 100 in pass 251", "name 97",
+                                            "name 98", "name 13", "table key 120",
+                                            "paced click at step 7", "closed"}));
+  const std::string script = machine.Script();
+  // The clicks in the dissolve and in the name field never reached the program, though
+  // the pointer's place did.
+  int presses = 0;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) presses += line == "down left";
+  EXPECT_EQ(presses, 3) << script;
+  EXPECT_NE(script.find("move 400 320"), std::string::npos) << script;
+
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseScript(script, events, error)) << error;
+  HeadlessMachine replay({}, events);
+  SetBackend(&replay);
+  ClearQuit();
+  const auto played = RunProgram();
+  SetBackend(nullptr);
+  ClearQuit();
+  EXPECT_EQ(played, live) << script;
+}
+
+}  // namespace
