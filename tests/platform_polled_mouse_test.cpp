@@ -285,7 +285,14 @@ TEST(PolledMouse, OnlyClicksTheProgramSawAreRecordedAndTheReplayMatches) {
   const auto played = RunProgram();
   SetBackend(nullptr);
   ClearQuit();
-  EXPECT_EQ(played, live) << script;
+  // A replay skips through quiet polling, so within a wait only what ended it counts,
+  // not after how many polls.
+  auto ends = [](std::vector<std::string> log) {
+    for (auto& line : log)
+      if (auto at = line.find(" in pass "); at != std::string::npos) line.erase(at);
+    return log;
+  };
+  EXPECT_EQ(ends(played), ends(live)) << script;
 }
 
 }  // namespace
