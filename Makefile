@@ -3,6 +3,7 @@
 #             (no display or sound device needed)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
 .PHONY: all run test test-sanitize test-clang test-tsan bench assets fuzz deps install deb clean
@@ -11,7 +12,7 @@ all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 deps:
 	@tools/install-deps.sh run
@@ -48,7 +49,8 @@ test-tsan:
 	@tools/install-deps.sh test
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIVA_TSAN=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target viva
-	cd $(BUILD)-tsan && ctest --output-on-failure -R '^e2e\.sdl_smoke$$'
+	# Without address randomisation: kernels with more random bits break the sanitizer.
+	cd $(BUILD)-tsan && setarch $$(uname -m) -R ctest --output-on-failure -R '^e2e\.sdl_smoke$$'
 
 bench:
 	@tools/install-deps.sh bench
@@ -75,4 +77,5 @@ deb: deps
 	cd $(BUILD)-deb && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-clang $(BUILD)-tsan $(BUILD)-deb
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-clang $(BUILD)-tsan $(BUILD)-deb \
+	  $(BUILD)-release
