@@ -344,7 +344,7 @@ TEST(DriverPointer, DrawnAtTheHotSpotOnThePageOnView) {
 }
 
 TEST(DriverInit, StartsTheSurfaceClearedOnce) {
-  driver::ResetForTests();
+  driver::Reset();
   auto bin = driver::BuildResource(drivertest::TestResource());
   drivertest::Image img(bin);
   auto& v = platform::Video();
@@ -363,7 +363,7 @@ TEST(DriverInit, StartsTheSurfaceClearedOnce) {
   v.Row(0)[0] = 3;
   driver::Entry(img.data, img.size, cmd, p);  // already running: the surface stays
   EXPECT_EQ(v.Row(0)[0], 3);
-  driver::ResetForTests();
+  driver::Reset();
 }
 
 TEST(DriverOrigin, SetAndKeptInRange) {
