@@ -21,7 +21,8 @@ using namespace bgitest;  // NOLINT: the test helpers
 void CompareWithGolden(const std::string& name) {
   const uint8_t* screen = platform::Video().Row(0);
   testing::ExpectGoldenPixels(
-      name, std::vector<uint8_t>(screen, screen + platform::kScreenWidth * platform::kScreenHeight));
+      name,
+      std::vector<uint8_t>(screen, screen + platform::kScreenWidth * platform::kScreenHeight));
 }
 
 class BgiGolden : public TextTest {};

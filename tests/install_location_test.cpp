@@ -70,7 +70,9 @@ TEST(DataLocation, InstalledDataIsFoundBesideTheExecutable) {
   MakeDataDir(moved / "share/viva");
   fs::create_directories(moved / "bin");
   const std::string exe = (moved / "bin/viva").string();
-  struct Case { std::string exe, fromBin, want; };
+  struct Case {
+    std::string exe, fromBin, want;
+  };
   const Case cases[] = {
       {exe, "../share/viva", (moved / "share/viva").string()},  // an install moved elsewhere
       {exe, "../share/viva/", (moved / "share/viva").string()},

@@ -21,8 +21,8 @@ std::optional<int> HandleInfoArguments(const std::vector<std::string>& args,
 }
 
 bool ChooseFolders(const std::string* explicitDir, std::string& error) {
-  const std::string installed = platform::InstalledDataDir(
-      platform::ExecutablePath(), VIVA_DATA_FROM_BIN, VIVA_INSTALLED_DATA);
+  const std::string installed = platform::InstalledDataDir(platform::ExecutablePath(),
+                                                           VIVA_DATA_FROM_BIN, VIVA_INSTALLED_DATA);
   std::string run;
   if (explicitDir) {
     run = *explicitDir;
@@ -36,9 +36,8 @@ bool ChooseFolders(const std::string* explicitDir, std::string& error) {
     run = *found;
   }
   platform::SetCurrentDir(run);
-  platform::SetRecordsDir(platform::RecordsDirFor(run, installed,
-                                                  std::getenv("XDG_DATA_HOME"),
-                                                  std::getenv("HOME")));
+  platform::SetRecordsDir(
+      platform::RecordsDirFor(run, installed, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   return true;
 }
 
