@@ -13,13 +13,20 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$(realpath "${debs[0]}")"
 
 fail() { echo "check-deb: FAIL: $*" >&2; exit 1; }
+# What the package holds (a minimal system may leave out manual pages when it installs).
+contents=$(dpkg-deb -c "${debs[0]}")
 for f in /usr/bin/viva /usr/bin/viva-headless /usr/share/viva/egac16.bin \
          /usr/share/viva/help.pct /usr/share/applications/viva.desktop \
          /usr/share/man/man6/viva.6 /usr/share/icons/hicolor/48x48/apps/viva.png; do
+  grep -q " \.$f\$" <<<"$contents" || fail "the package lacks $f"
+done
+for f in /usr/bin/viva /usr/bin/viva-headless /usr/share/viva/egac16.bin; do
   [ -e "$f" ] || fail "$f is not installed"
 done
+if [ -e /usr/share/man/man6/viva.6 ]; then
+  grep -q '/usr/share/viva' /usr/share/man/man6/viva.6 || fail "the manual names another folder"
+fi
 viva --version | grep -q '^viva ' || fail "viva --version"
-man -w viva >/dev/null 2>&1 || [ ! -x /usr/bin/man ] || fail "man does not find viva(6)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
