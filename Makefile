@@ -1,32 +1,56 @@
-# make run    installs what is missing, builds, plays (in data/)
-# make test   builds and runs every test (no display or sound device needed)
+# make run    installs what is missing, builds the game alone, plays (in data/)
+# make test   installs what the tests need, builds everything, runs every test
+#             (no display or sound device needed)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-sanitize bench assets fuzz deps install clean
+.PHONY: all run test test-sanitize test-clang test-tsan bench assets fuzz deps install deb clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 deps:
 	@tools/install-deps.sh run
 
+# Only the window game and what it links, so the title shows without building the tests.
 run: deps
-	@$(MAKE) --no-print-directory all
+	@$(MAKE) --no-print-directory $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target viva
 	cd data && ../$(BUILD)/viva $(ARGS)
 
-test: $(BUILD)/Makefile
+test:
+	@tools/install-deps.sh test
+	@$(MAKE) --no-print-directory $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
+	@tools/install-deps.sh test
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVIVA_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with clang.
+test-clang:
+	@tools/install-deps.sh test
+	@tools/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-clang -j $(JOBS)
+	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS)
+
+# The window build under ThreadSanitizer (the audio callback has its own thread): its
+# smoke test on SDL's dummy drivers.
+test-tsan:
+	@tools/install-deps.sh test
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIVA_TSAN=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target viva
+	# Without address randomisation: kernels with more random bits break the sanitizer.
+	cd $(BUILD)-tsan && setarch $$(uname -m) -R ctest --output-on-failure -R '^e2e\.sdl_smoke$$'
 
 bench:
 	@tools/install-deps.sh bench
@@ -44,5 +68,14 @@ fuzz:
 install: all
 	cmake --install $(BUILD)
 
+# A Debian package of the game in $(BUILD)-deb/ (install it with apt-get install ./FILE).
+deb: deps
+	@tools/install-deps.sh deb
+	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-deb -j $(JOBS) --target viva viva-headless
+	cd $(BUILD)-deb && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-clang $(BUILD)-tsan $(BUILD)-deb \
+	  $(BUILD)-release

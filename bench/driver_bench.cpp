@@ -19,7 +19,7 @@ struct Loaded {
     r.pointerWidth = r.pointerHeight = 1;
     r.pointer = {16};
     bin = driver::BuildResource(r);
-    driver::ResetForTests();
+    driver::Reset();
     Send(driver::kDrvInit, {1, 0});
   }
   void Send(uint16_t command, std::initializer_list<int> words, const uint8_t* image = nullptr,

@@ -25,7 +25,7 @@ VIVA_FUZZ_TARGET(fuzz_commands) {
     viva::fuzz::CopyDataFile("egac16.bin");
     if (!viva::DriverStart(1)) return 0;
   }
-  viva::driver::ResetForTests();
+  viva::driver::Reset();
   try {
     viva::DrvInit(1, 0);
     size_t at = 0;

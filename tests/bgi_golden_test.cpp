@@ -9,35 +9,20 @@
 #include <vector>
 
 #include "bgi_support.h"
-#include "platform/png.h"
+#include "golden_support.h"
+#include "platform/video.h"
 
 namespace viva {
 namespace {
 
 using namespace bgitest;  // NOLINT: the test helpers
 
+// The whole screen from row 0 (these tests never move the origin).
 void CompareWithGolden(const std::string& name) {
-  const std::string path = std::string(VIVA_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   const uint8_t* screen = platform::Video().Row(0);
-  const int w = platform::kScreenWidth, h = platform::kScreenHeight;
-  const char* update = std::getenv("VIVA_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(platform::WritePalettePng(path, screen, w, h)) << path;
-    GTEST_SKIP() << "wrote " << path;
-  }
-  std::vector<uint8_t> want;
-  int gw = 0, gh = 0;
-  ASSERT_TRUE(platform::ReadPalettePng(path, want, gw, gh)) << "missing golden " << path;
-  ASSERT_EQ(gw, w);
-  ASSERT_EQ(gh, h);
-  int differ = 0, firstX = -1, firstY = -1;
-  for (int i = 0; i < w * h; ++i) {
-    if (want[i] != screen[i]) {
-      if (differ++ == 0) firstX = i % w, firstY = i / w;
-    }
-  }
-  EXPECT_EQ(differ, 0) << name << ": first difference at (" << firstX << ", " << firstY
-                       << "); to look: write the frame with VIVA_UPDATE_GOLDEN=1 and diff";
+  testing::ExpectGoldenPixels(
+      name,
+      std::vector<uint8_t>(screen, screen + platform::kScreenWidth * platform::kScreenHeight));
 }
 
 class BgiGolden : public TextTest {};

@@ -125,7 +125,9 @@ TEST(DriverPolygon, TriangleCoversItsInsideAndOutline) {
 }
 
 TEST(DriverPolygon, PyramidFacesLeaveNoGap) {
-  for (auto [x, y] : {std::pair{0, 0}, {300, 200}, {630, 330}}) {
+  for (auto at : {std::pair{0, 0}, {300, 200}, {630, 330}}) {
+    // Plain variables: clang 14 cannot capture structured bindings in the lambda.
+    const int x = at.first, y = at.second;
     Driver d;
     Driver::Fill(5);  // no face has colour 5
     auto face = [&](int colour, std::initializer_list<std::pair<int, int>> pts) {
@@ -342,7 +344,7 @@ TEST(DriverPointer, DrawnAtTheHotSpotOnThePageOnView) {
 }
 
 TEST(DriverInit, StartsTheSurfaceClearedOnce) {
-  driver::ResetForTests();
+  driver::Reset();
   auto bin = driver::BuildResource(drivertest::TestResource());
   drivertest::Image img(bin);
   auto& v = platform::Video();
@@ -361,7 +363,7 @@ TEST(DriverInit, StartsTheSurfaceClearedOnce) {
   v.Row(0)[0] = 3;
   driver::Entry(img.data, img.size, cmd, p);  // already running: the surface stays
   EXPECT_EQ(v.Row(0)[0], 3);
-  driver::ResetForTests();
+  driver::Reset();
 }
 
 TEST(DriverOrigin, SetAndKeptInRange) {

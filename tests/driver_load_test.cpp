@@ -322,7 +322,7 @@ TEST(DriverTrace, NamesAndParametersInOrder) {
 }
 
 TEST(DriverEntry, DamagedImageAtInitIsError11) {
-  driver::ResetForTests();
+  driver::Reset();
   auto bin = GoodImage();
   bin[40] ^= 0xFF;
   drivertest::Image img(bin);
@@ -335,7 +335,7 @@ TEST(DriverEntry, DamagedImageAtInitIsError11) {
   } catch (const platform::ProgramExit& e) {
     EXPECT_EQ(e.code, 11);
   }
-  driver::ResetForTests();
+  driver::Reset();
 }
 
 // The real driver file drawing a test card; written as a PNG to look at.

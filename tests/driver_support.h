@@ -44,10 +44,10 @@ struct Image {
 class Driver {
  public:
   Driver() : image_(driver::BuildResource(TestResource())) {
-    driver::ResetForTests();
+    driver::Reset();
     Send(driver::kDrvInit, {1, 0});
   }
-  ~Driver() { driver::ResetForTests(); }
+  ~Driver() { driver::Reset(); }
 
   void Send(uint16_t command, std::initializer_list<int> words, uint16_t count = 0,
             const uint8_t* image = nullptr, size_t imageBytes = 0) {

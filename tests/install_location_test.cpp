@@ -64,6 +64,31 @@ TEST(DataLocation, IncompleteFolderDoesNotCount) {
   EXPECT_FALSE(platform::HoldsGameData(t.str()));
 }
 
+TEST(DataLocation, InstalledDataIsFoundBesideTheExecutable) {
+  TempDir t;
+  fs::path moved = t.path / "moved", configured = t.path / "configured";
+  MakeDataDir(moved / "share/viva");
+  fs::create_directories(moved / "bin");
+  const std::string exe = (moved / "bin/viva").string();
+  struct Case {
+    std::string exe, fromBin, want;
+  };
+  const Case cases[] = {
+      {exe, "../share/viva", (moved / "share/viva").string()},  // an install moved elsewhere
+      {exe, "../share/viva/", (moved / "share/viva").string()},
+      {exe, "../share/other", configured.string()},  // nothing there: the configured folder
+      {"", "../share/viva", configured.string()},    // the system did not say
+      {exe, "", configured.string()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::InstalledDataDir(c.exe, c.fromBin, configured.string()), c.want)
+        << c.exe << " + " << c.fromBin;
+  }
+  // The running test's own path is known and real.
+  const std::string self = platform::ExecutablePath();
+  EXPECT_TRUE(fs::is_regular_file(self)) << self;
+}
+
 TEST(RecordsLocation, WritableRunFolderKeepsRecords) {
   TempDir t;
   fs::path run = t.path / "run", inst = t.path / "inst";

@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs, when they are missing.
 #   install-deps.sh run    what `make run` needs (build tools, SDL2)
-#   install-deps.sh ci     what the tests need as well
+#   install-deps.sh test   what `make test` needs as well (GoogleTest, the scripts' tools)
+#   install-deps.sh ci     everything .ci/run uses (sanitizers, clang, Xvfb, packaging)
 #   install-deps.sh fuzz   clang and its fuzzer runtime
 #   install-deps.sh bench  Google Benchmark
+#   install-deps.sh deb    what `make deb` needs to declare the package's dependencies
 #   install-deps.sh words  what tools/words/build.sh needs to rebuild the word list
 set -euo pipefail
 what=${1:-run}
 pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
+test_pkgs=(python3 jq hershey-fonts-data)
 case "$what" in
-  ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox hershey-fonts-data) ;;
-  fuzz) pkgs+=(clang libclang-rt-dev) ;;
+  run) ;;
+  test) pkgs+=("${test_pkgs[@]}") ;;
+  ci) pkgs+=("${test_pkgs[@]}" googletest libbenchmark-dev xvfb xauth xdotool sox
+             clang libclang-rt-dev dpkg-dev) ;;
+  fuzz) pkgs+=(python3 clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
+  deb) pkgs+=(dpkg-dev) ;;
   words) pkgs+=(hunspell hunspell-ru aspell aspell-ru mythes-ru tesseract-ocr tesseract-ocr-rus
                 fortunes-ru mueller7-dict dict-freedict-eng-rus)
          command -v npm >/dev/null || pkgs+=(nodejs npm) ;;
+  *) echo "install-deps.sh: unknown set '$what' (run, test, ci, fuzz, bench, deb, words)" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do

@@ -21,6 +21,8 @@ std::optional<int> HandleInfoArguments(const std::vector<std::string>& args,
 }
 
 bool ChooseFolders(const std::string* explicitDir, std::string& error) {
+  const std::string installed = platform::InstalledDataDir(platform::ExecutablePath(),
+                                                           VIVA_DATA_FROM_BIN, VIVA_INSTALLED_DATA);
   std::string run;
   if (explicitDir) {
     run = *explicitDir;
@@ -29,14 +31,13 @@ bool ChooseFolders(const std::string* explicitDir, std::string& error) {
     const std::filesystem::path here = std::filesystem::current_path(ec);
     // Built in one piece: GCC 12 warns falsely (-Wrestrict) on assigning "." afterwards.
     const std::string cwd = ec ? std::string(".") : here.string();
-    auto found = platform::FindDataDir(cwd, std::getenv("VIVA_DATA"), VIVA_INSTALLED_DATA, error);
+    auto found = platform::FindDataDir(cwd, std::getenv("VIVA_DATA"), installed, error);
     if (!found) return false;
     run = *found;
   }
   platform::SetCurrentDir(run);
-  platform::SetRecordsDir(platform::RecordsDirFor(run, VIVA_INSTALLED_DATA,
-                                                  std::getenv("XDG_DATA_HOME"),
-                                                  std::getenv("HOME")));
+  platform::SetRecordsDir(
+      platform::RecordsDirFor(run, installed, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   return true;
 }
 

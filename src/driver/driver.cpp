@@ -238,6 +238,6 @@ void DrawLine(int x1, int y1, int x2, int y2, uint8_t colour, int clipTop, int c
   v.Touch();
 }
 
-void ResetForTests() { S() = State{}; }
+void Reset() { S() = State{}; }
 
 }  // namespace viva::driver

@@ -81,7 +81,8 @@ struct Resource {
 bool ParseResource(const uint8_t* image, size_t size, Resource& out, std::string& error);
 std::vector<uint8_t> BuildResource(const Resource& res);
 
-// Driver state for tests: drops the current state (as after a fresh load).
-void ResetForTests();
+// Drops the driver's state (its parsed image, colours, position, pointer): every load of
+// the driver starts from it.
+void Reset();
 
 }  // namespace viva::driver

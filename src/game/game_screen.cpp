@@ -21,20 +21,15 @@ namespace {
 
 constexpr int16_t kRaised = 1;
 
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrvMoveTo(x1, y1);
-  DrvLineTo(x2, y2);
-}
-
 // A frame sunk into the panel: black outline and upper-left edge, white lower-right.
 void SunkenBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   DrvSetColor(0);
   DrvFrame(x1, y1, x2, y2);
-  Line(x1 - 1, y1 - 1, x2 + 1, y1 - 1);
-  Line(x1 - 1, y1 - 1, x1 - 1, y2 + 1);
+  DrawLine(x1 - 1, y1 - 1, x2 + 1, y1 - 1);
+  DrawLine(x1 - 1, y1 - 1, x1 - 1, y2 + 1);
   DrvSetColor(15);
-  Line(x1 - 1, y2 + 1, x2 + 1, y2 + 1);
-  Line(x2 + 1, y2 + 1, x2 + 1, y1 - 1);
+  DrawLine(x1 - 1, y2 + 1, x2 + 1, y2 + 1);
+  DrawLine(x2 + 1, y2 + 1, x2 + 1, y1 - 1);
 }
 
 void DrawStaticParts() {
@@ -42,16 +37,16 @@ void DrawStaticParts() {
   DrvSetColor(2);
   DrvBar(0, 0, 640, 350);
   DrvSetColor(0);
-  Line(0, 0, 640, 0);
+  DrawLine(0, 0, 640, 0);
   // Left panel.
   DrvSetColor(7);
   DrvBar(18, 16, 290, 140);
   DrvSetColor(0);
-  Line(18, 141, 291, 141);
-  Line(291, 141, 291, 16);
+  DrawLine(18, 141, 291, 141);
+  DrawLine(291, 141, 291, 16);
   DrvSetColor(15);
-  Line(18, 16, 291, 16);
-  Line(18, 16, 18, 141);
+  DrawLine(18, 16, 291, 16);
+  DrawLine(18, 16, 18, 141);
   // Forecast bar, percent box, moves box.
   SunkenBox(30, 60, 280, 90);
   SunkenBox(135, 110, 175, 125);
@@ -87,15 +82,15 @@ void DrawStatusBar() {
   DrvSetColor(7);
   DrvBar(10, 320, 630, 345);
   DrvSetColor(15);
-  Line(10, 320, 630, 320);
-  Line(10, 320, 10, 345);
-  Line(18, 340, 622, 340);
-  Line(622, 340, 622, 325);
+  DrawLine(10, 320, 630, 320);
+  DrawLine(10, 320, 10, 345);
+  DrawLine(18, 340, 622, 340);
+  DrawLine(622, 340, 622, 325);
   DrvSetColor(0);
-  Line(10, 345, 630, 345);
-  Line(630, 345, 630, 320);
-  Line(18, 325, 18, 340);
-  Line(18, 325, 622, 325);
+  DrawLine(10, 345, 630, 345);
+  DrawLine(630, 345, 630, 320);
+  DrawLine(18, 325, 18, 340);
+  DrawLine(18, 325, 622, 325);
 }
 
 void DrawPictureFrame() {
@@ -103,10 +98,10 @@ void DrawPictureFrame() {
   DrvBar(309, 14, 633, 316);
   DrvSetColor(0);
   DrvBar(319, 21, 623, 309);
-  Line(309, 14, 318, 20);
-  Line(309, 316, 318, 310);
-  Line(633, 14, 624, 20);
-  Line(633, 316, 624, 310);
+  DrawLine(309, 14, 318, 20);
+  DrawLine(309, 316, 318, 310);
+  DrawLine(633, 14, 624, 20);
+  DrawLine(633, 316, 624, 310);
   DrvFrame(309, 14, 633, 316);
   DrvSetColor(15);
   DrvFrame(318, 20, 624, 310);

@@ -63,6 +63,22 @@ std::optional<std::string> FindDataDir(const std::string& currentDir, const char
   return std::nullopt;
 }
 
+std::string ExecutablePath() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+std::string InstalledDataDir(const std::string& exePath, const std::string& dataFromBin,
+                             const std::string& configured) {
+  if (exePath.empty() || dataFromBin.empty()) return configured;
+  std::filesystem::path dir = std::filesystem::path(exePath).parent_path() / dataFromBin;
+  std::string beside = dir.lexically_normal().string();
+  // A trailing separator would make a different-looking name for the same folder.
+  if (beside.size() > 1 && beside.back() == '/') beside.pop_back();
+  return HoldsGameData(beside) ? beside : configured;
+}
+
 std::string RecordsDirFor(const std::string& runDir, const std::string& installedDir,
                           const char* xdgDataHome, const char* home) {
   if (!SameFolder(runDir, installedDir) && Writable(runDir)) return runDir;

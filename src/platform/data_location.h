@@ -15,6 +15,16 @@ bool HoldsGameData(const std::string& dir);
 std::optional<std::string> FindDataDir(const std::string& currentDir, const char* vivaData,
                                        const std::string& installedDir, std::string& error);
 
+// The path of the running executable (/proc/self/exe, links resolved); empty when the
+// system does not tell.
+std::string ExecutablePath();
+
+// The installed data folder: dataFromBin (such as "../share/viva") taken from the
+// executable's folder when that holds the game's data, so an install moved to another
+// prefix still finds its data; else the folder fixed at build time.
+std::string InstalledDataDir(const std::string& exePath, const std::string& dataFromBin,
+                             const std::string& configured);
+
 // The folder for RECORDS: the run folder, unless it is the installed data folder or
 // cannot be written; then the user's data folder ($XDG_DATA_HOME/viva, by default
 // ~/.local/share/viva), created when first needed.

@@ -10,10 +10,11 @@ namespace viva::platform {
 
 namespace {
 
-// Names tried for the reverse lookup, in order of preference.
-const std::map<std::vector<uint8_t>, std::string>& NamedKeys() {
+// Names tried for the reverse lookup, in order of preference, by their key bytes held in
+// a string: GCC 12 warns falsely (-Wstringop-overread) on comparing vectors of bytes.
+const std::map<std::string, std::string>& NamedKeys() {
   static const auto* table = [] {
-    auto* t = new std::map<std::vector<uint8_t>, std::string>;
+    auto* t = new std::map<std::string, std::string>;
     std::vector<std::string> names = {"Enter", "Esc", "Backspace", "Tab", "Up", "Down",
                                       "Left", "Right", "Home", "End", "PageUp", "PageDown",
                                       "Insert", "Delete"};
@@ -24,7 +25,7 @@ const std::map<std::vector<uint8_t>, std::string>& NamedKeys() {
     names.push_back("Shift-Tab");
     names.push_back("Space");
     for (const auto& n : names) {
-      if (auto bytes = KeyBytesByName(n)) t->emplace(*bytes, n);
+      if (auto bytes = KeyBytesByName(n)) t->emplace(std::string(bytes->begin(), bytes->end()), n);
     }
     return t;
   }();
@@ -50,7 +51,8 @@ const char* ButtonName(uint16_t bit) {
 
 std::string ScriptLineForKey(const std::vector<uint8_t>& bytes) {
   const auto& named = NamedKeys();
-  if (auto it = named.find(bytes); it != named.end()) return "key " + it->second;
+  if (auto it = named.find(std::string(bytes.begin(), bytes.end())); it != named.end())
+    return "key " + it->second;
   if (bytes.size() == 1 && PlainCharacter(bytes[0])) {
     std::string utf8 = Utf8FromCp866(std::string(1, static_cast<char>(bytes[0])));
     auto back = KeyBytesByName(utf8);

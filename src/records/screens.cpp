@@ -22,11 +22,6 @@ bool Accepted(uint8_t c) {
 
 int16_t CellX(int p) { return static_cast<int16_t>(460 + 10 * (p - 1)); }
 
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrvMoveTo(x1, y1);
-  DrvLineTo(x2, y2);
-}
-
 void DriverTextAt(int16_t x, int16_t y, const String255& s) {
   DrvMoveTo(x, y);
   DrvText(s);
@@ -40,11 +35,11 @@ void EnterName() {
   // The sunken field.
   DrvSetColor(0);
   DrvFrame(459, 326, 561, 339);
-  Line(458, 325, 562, 325);
-  Line(458, 325, 458, 340);
+  DrawLine(458, 325, 562, 325);
+  DrawLine(458, 325, 458, 340);
   DrvSetColor(15);
-  Line(458, 340, 562, 340);
-  Line(562, 340, 562, 326);
+  DrawLine(458, 340, 562, 340);
+  DrawLine(562, 340, 562, 326);
   DrvSetColor(11);
   DrvBar(460, 327, 560, 338);
 

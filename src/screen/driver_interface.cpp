@@ -44,7 +44,7 @@ void Call(uint16_t command, std::initializer_list<int16_t> words) {
 bool LoadDriver() {
   Loaded& d = Driver();
   d = Loaded{};
-  driver::ResetForTests();  // a fresh load starts the driver's state afresh
+  driver::Reset();  // a fresh load starts the driver's state afresh
   g_pointer = {};
 
   platform::DosFile f;
@@ -125,6 +125,10 @@ void DrvFillPolygon(int count, const int16_t* xy) {
   DriverCall(cmd, p);
 }
 
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  DrvMoveTo(x1, y1);
+  DrvLineTo(x2, y2);
+}
 void DrvFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   Call(driver::kDrvFrame, {x1, y1, x2, y2});
 }
@@ -178,7 +182,7 @@ void SetDriverRecorder(std::basic_string<DriverRecord>* sink) { g_recorder = sin
 
 void UnloadDriverForTests() {
   Driver() = Loaded{};
-  driver::ResetForTests();
+  driver::Reset();
   g_pointer = {};
 }
 

@@ -32,6 +32,8 @@ void DrvLineTo(int16_t x, int16_t y);
 // count points (x, y) in xs/ys; the caller repeats the first point last.
 void DrvFillPolygon(int count, const int16_t* xy);  // xy: x0, y0, x1, y1, ...
 void DrvFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// A line from (x1, y1) to (x2, y2): DrvMoveTo, then DrvLineTo.
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrvBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrvTextBackground(int16_t p0, int16_t colour);
 void DrvText(std::string_view cp866);

@@ -13,11 +13,6 @@ bool SoundOn = true;
 
 namespace {
 
-void Line(int x1, int y1, int x2, int y2) {
-  DrvMoveTo(static_cast<int16_t>(x1), static_cast<int16_t>(y1));
-  DrvLineTo(static_cast<int16_t>(x2), static_cast<int16_t>(y2));
-}
-
 // The pointer goes before a widget draws and comes back only while the board is open.
 void PointerOff() {
   if (MousePresent) HidePointer();
@@ -48,17 +43,17 @@ void DrawButton(int16_t x, int16_t y, int16_t width, int16_t height, int16_t fac
   DrvBar(x, y, static_cast<int16_t>(x + w), static_cast<int16_t>(y + h));
 
   DrvSetColor(0);
-  Line(x, y + h, x + w, y + h);
-  Line(x + 1, y + h - 1, x + w, y + h - 1);
-  Line(x + w, y + h, x + w, y);
-  Line(x + w - 1, y + h, x + w - 1, y + 1);
+  DrawLine(x, y + h, x + w, y + h);
+  DrawLine(x + 1, y + h - 1, x + w, y + h - 1);
+  DrawLine(x + w, y + h, x + w, y);
+  DrawLine(x + w - 1, y + h, x + w - 1, y + 1);
 
   // Raised buttons get a white upper edge; pressed ones stay black all round.
   if (style == 1) DrvSetColor(15);
-  Line(x, y, x + w - 1, y);
-  Line(x, y, x, y + h - 1);
-  Line(x + 1, y + 1, x + w - 2, y + 1);
-  Line(x + 1, y + 1, x + 1, y + h - 2);
+  DrawLine(x, y, x + w - 1, y);
+  DrawLine(x, y, x, y + h - 1);
+  DrawLine(x + 1, y + 1, x + w - 2, y + 1);
+  DrawLine(x + 1, y + 1, x + 1, y + h - 2);
 
   const int n = label.length();
   int lx = x + (w - n * 8) / 2;
@@ -81,17 +76,17 @@ void DrawButton(int16_t x, int16_t y, int16_t width, int16_t height, int16_t fac
 void DrawTile(int16_t x, int16_t y, int16_t face, int16_t letterColour, uint8_t letter) {
   PointerOff();
   DrvSetColor(15);
-  Line(x, y, x + 25, y);
-  Line(x + 1, y + 1, x + 24, y + 1);
+  DrawLine(x, y, x + 25, y);
+  DrawLine(x + 1, y + 1, x + 24, y + 1);
   DrvSetColor(11);
-  Line(x, y, x, y + 20);
-  Line(x + 1, y + 1, x + 1, y + 19);
+  DrawLine(x, y, x, y + 20);
+  DrawLine(x + 1, y + 1, x + 1, y + 19);
   DrvSetColor(8);
-  Line(x, y + 20, x + 25, y + 20);
-  Line(x + 1, y + 19, x + 24, y + 19);
+  DrawLine(x, y + 20, x + 25, y + 20);
+  DrawLine(x + 1, y + 19, x + 24, y + 19);
   DrvSetColor(3);
-  Line(x + 25, y, x + 25, y + 20);
-  Line(x + 24, y + 1, x + 24, y + 19);
+  DrawLine(x + 25, y, x + 25, y + 20);
+  DrawLine(x + 24, y + 1, x + 24, y + 19);
   DrvSetColor(face);
   DrvBar(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2),
          static_cast<int16_t>(x + 23), static_cast<int16_t>(y + 18));

@@ -7,7 +7,7 @@ SRC=$2
 MKDICT="$BUILD/viva-mkdict"
 if [[ ! -x "$MKDICT" ]]; then
   echo "SKIP: viva-mkdict is not built yet"
-  exit 0
+  exit 77
 fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -7,7 +7,7 @@ set -euo pipefail
 build=$1
 src=$2
 bin=$build/viva-headless
-skip() { echo "SKIP: $*"; exit 0; }
+skip() { echo "SKIP: $*"; exit 77; }
 [ -x "$bin" ] || skip "no $bin (the game is not built yet)"
 
 work=$(mktemp -d)

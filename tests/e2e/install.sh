@@ -1,29 +1,29 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix and plays the installed game from another folder:
-# it must find its installed data, and keep RECORDS in the user's data folder.
+# Configures for one prefix, installs into another and plays the installed game from an
+# empty folder: it must find its data beside itself (bin/../share/viva), keep RECORDS
+# in the user's data folder, and its manual must name the folder it was installed to.
 set -euo pipefail
 build=$1
 src=$2
 for f in egac16.bin trip.chr goth.chr rus_word.bin rus_tabl.bin help.pct; do
-  if [ ! -f "$src/data/$f" ]; then echo "SKIP: data/$f is not built yet"; exit 0; fi
+  if [ ! -f "$src/data/$f" ]; then echo "SKIP: data/$f is not built yet"; exit 77; fi
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+configured=$tmp/configured
 prefix=$tmp/prefix
-# The installed data folder is compiled in: configure a build of our own for the prefix.
-cmake -S "$src" -B "$tmp/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DVIVA_WITH_SDL=OFF \
+cmake -S "$src" -B "$tmp/build" -DCMAKE_INSTALL_PREFIX="$configured" -DVIVA_WITH_SDL=OFF \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$tmp/build" -j "$(nproc)" --target viva-headless >/dev/null
-cmake --install "$tmp/build" >/dev/null 2>&1 || {
-  # Installing everything needs every target; install what this test needs by hand.
-  cmake --install "$tmp/build" --component Unspecified >/dev/null 2>&1 || true
-}
+cmake --install "$tmp/build" --prefix "$prefix" >/dev/null
+test ! -e "$configured"
 test -x "$prefix/bin/viva-headless"
 test -f "$prefix/share/viva/egac16.bin"
 test -f "$prefix/share/viva/help.pct"
 ls "$prefix"/share/viva/*.pic >/dev/null
 test -f "$prefix/share/applications/viva.desktop"
 test -f "$prefix/share/man/man6/viva.6"
+grep -q -F "$prefix/share/viva" "$prefix/share/man/man6/viva.6"
 test -f "$prefix/share/icons/hicolor/256x256/apps/viva.png"
 
 # --help and --version answer without starting anything.
@@ -42,12 +42,19 @@ key Enter
 wait 3000
 key Alt-E
 S
-(cd "$elsewhere" && env -u VIVA_DATA HOME="$home" XDG_DATA_HOME="$home/data" \
-  "$prefix/bin/viva-headless" --script "$tmp/script" --state "$tmp/state.json" --max-ms 600000)
-grep -q '"Exit": *0' "$tmp/state.json"
-test -f "$home/data/viva/RECORDS"
-test ! -e "$prefix/share/viva/RECORDS"
-test -z "$(ls -A "$elsewhere")"
+play() {  # play PREFIX HOME: the installed game from the empty folder, then Alt-E
+  rm -f "$tmp/state.json"
+  (cd "$elsewhere" && env -u VIVA_DATA HOME="$2" XDG_DATA_HOME="$2/data" \
+    "$1/bin/viva-headless" --script "$tmp/script" --state "$tmp/state.json" --max-ms 600000)
+  grep -q '"Exit": *0' "$tmp/state.json"
+  test -f "$2/data/viva/RECORDS"
+  test ! -e "$1/share/viva/RECORDS"
+  test -z "$(ls -A "$elsewhere")"
+}
+play "$prefix" "$home"
+# The whole tree moved elsewhere still plays.
+mv "$prefix" "$tmp/moved"
+play "$tmp/moved" "$tmp/home2"
 
 # A missing data folder is a clear error naming where the game looked (the main build's
 # installed folder does not exist on a machine where the game is not installed).

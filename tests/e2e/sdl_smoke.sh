@@ -8,12 +8,12 @@ src=$(cd "${2:?source dir}" && pwd)
 viva="$build/viva"
 if [ ! -x "$viva" ]; then
   echo "SKIP: $viva was not built (no SDL2)"
-  exit 0
+  exit 77
 fi
 for f in egac16.bin trip.chr goth.chr rus_word.bin rus_tabl.bin help.pct; do
   if [ ! -f "$src/data/$f" ]; then
     echo "SKIP: data/$f is not there yet"
-    exit 0
+    exit 77
   fi
 done
 
