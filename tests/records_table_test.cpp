@@ -15,6 +15,7 @@
 #include "platform/data_location.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/table_file.h"
 #include "records/records.h"
 
 namespace viva {
@@ -278,19 +279,19 @@ TEST_F(RecordsTable, SavesIntoTheRecordsFolderCreatingIt) {
 }
 
 struct FaultCase {
-  SaveStep step;
+  platform::ReplaceStep step;
   int error;
   int code;
 };
 
 TEST_F(RecordsTable, AFailedSaveLeavesTheOldFileAndReports) {
   const FaultCase cases[] = {
-      {SaveStep::Create, EACCES, platform::kAccessDenied},
-      {SaveStep::Create, ENOENT, platform::kPathNotFound},
-      {SaveStep::Write, ENOSPC, platform::kWriteError},
-      {SaveStep::Flush, EIO, platform::kWriteError},
-      {SaveStep::Close, EIO, platform::kWriteError},
-      {SaveStep::Rename, EACCES, platform::kAccessDenied},
+      {platform::ReplaceStep::Create, EACCES, platform::kAccessDenied},
+      {platform::ReplaceStep::Create, ENOENT, platform::kPathNotFound},
+      {platform::ReplaceStep::Write, ENOSPC, platform::kWriteError},
+      {platform::ReplaceStep::Flush, EIO, platform::kWriteError},
+      {platform::ReplaceStep::Close, EIO, platform::kWriteError},
+      {platform::ReplaceStep::Rename, EACCES, platform::kAccessDenied},
   };
   const Bytes old = Records({11, 22, 33});
   for (const auto& c : cases) {
@@ -300,7 +301,7 @@ TEST_F(RecordsTable, AFailedSaveLeavesTheOldFileAndReports) {
     LoadRecords();
     FindRecordRow(5);
     InsertRecord(PString<10>("LOST      "), 5);
-    SetSaveFaultForTests(c.step, c.error);
+    platform::SetReplaceFaultForTests(c.step, c.error);
     ::testing::internal::CaptureStderr();
     int code = -1;
     try {

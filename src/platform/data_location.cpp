@@ -76,10 +76,4 @@ std::string RecordsDirFor(const std::string& runDir, const std::string& installe
 void SetRecordsDir(const std::string& dir) { g_recordsDir = dir; }
 const std::string& RecordsDir() { return g_recordsDir.empty() ? CurrentDir() : g_recordsDir; }
 
-bool MakeDirs(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return std::filesystem::is_directory(dir, ec);
-}
-
 }  // namespace viva::platform

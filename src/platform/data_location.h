@@ -25,7 +25,4 @@ std::string RecordsDirFor(const std::string& runDir, const std::string& installe
 void SetRecordsDir(const std::string& dir);
 const std::string& RecordsDir();
 
-// Creates dir and its parents; false on failure.
-bool MakeDirs(const std::string& dir);
-
 }  // namespace viva::platform

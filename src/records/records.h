@@ -16,6 +16,7 @@ extern std::array<RecordEntry, 11> RecordTable;  // [1..10]
 extern int16_t RecordCount;
 extern int16_t InsertPosition;
 extern PString<10> NameEntry;
+extern bool NameEntryOpen;  // EnterName is reading the name
 
 void LoadRecords();
 void SaveRecords();
@@ -27,11 +28,13 @@ void ShowRecords();
 
 // True once LoadRecords has run (a quit before that must not write the table).
 bool RecordsLoaded();
+// True when this run has entered results that SaveRecords has not yet written.
+bool RecordsChanged();
+// True while SaveRecords runs (a failure in it is not a reason to save again).
+bool SavingRecords();
+// The name typed so far while EnterName runs, else ten spaces: a result whose entry was
+// cut short still goes into the table.
+PString<10> NameTypedSoFar();
 void ResetRecordsForTests();
-
-// Tests: makes one step of the next SaveRecords fail with the given errno, as a full
-// disk or a vanished folder would. SaveStep::None (the default) injects nothing.
-enum class SaveStep { None, Create, Write, Flush, Close, Rename };
-void SetSaveFaultForTests(SaveStep step, int error);
 
 }  // namespace viva
