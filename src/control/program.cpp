@@ -190,9 +190,29 @@ int ParseMinWordLength(const std::vector<std::string>& args) {
   return v > 3 && v < 10 ? v : 3;
 }
 
+namespace {
+bool running = false;
+}  // namespace
+
+void SaveRecordsOnAbruptEnd() {
+  if (!running || !RecordsLoaded() || SavingRecords()) return;
+  running = false;
+  // The machine is going away under us: no window, no message box, only the file.
+  platform::SetBackend(nullptr);
+  try {
+    EnterUnfinishedWin();
+    SaveRecords();
+  } catch (const platform::ProgramExit&) {
+  }
+}
+
 int RunProgram(const std::vector<std::string>& args) {
   struct Session {
-    ~Session() { platform::SetBeforeErrorReport(nullptr); }
+    Session() { running = true; }
+    ~Session() {
+      running = false;
+      platform::SetBeforeErrorReport(nullptr);
+    }
   } session;
   try {
     return Run(args);

@@ -17,7 +17,8 @@ std::optional<std::string> FindDataDir(const std::string& currentDir, const char
 
 // The folder for RECORDS: the run folder, unless it is the installed data folder or
 // cannot be written; then the user's data folder ($XDG_DATA_HOME/viva, by default
-// ~/.local/share/viva), created when first needed.
+// ~/.local/share/viva, the home taken from the password database when HOME is unset),
+// created when first needed.
 std::string RecordsDirFor(const std::string& runDir, const std::string& installedDir,
                           const char* xdgDataHome, const char* home);
 

@@ -495,6 +495,11 @@ struct SdlMachine::Impl {
       case SDL_QUIT:
         RequestQuit();
         break;
+      case SDL_DISPLAYEVENT:
+        // The last display gone is a window closed: the game leaves by Exit.
+        if (ev.display.event == SDL_DISPLAYEVENT_DISCONNECTED && SDL_GetNumVideoDisplays() < 1)
+          RequestQuit();
+        break;
       case SDL_WINDOWEVENT:
         windowDirty = true;
         break;
@@ -805,6 +810,24 @@ void SdlMachine::ShowError(const std::string& message) {
   Video().graphics = false;
   impl_->CloseWindow();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
+}
+
+void SdlMachine::ShowNotice(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Viva", message.c_str(), impl_->window);
+}
+
+std::string SdlMachine::DisplayProblem() {
+#if defined(__unix__) && !defined(__APPLE__)
+  // SDL would fall back to a window nobody sees; a driver asked for by name is taken as is.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+    return "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+           "is set); viva-headless plays without one";
+#endif
+  return {};
 }
 
 void SdlMachine::ShowStartError(const std::string& message) {
