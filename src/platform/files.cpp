@@ -310,7 +310,7 @@ void DosFile::OpenRead(std::string_view dosName) {
     code = DosCodeOfErrno(openError_, false);
   }
   std::string reason = ReasonOf(code);
-  if (code != kPathNotFound && code != kFileNotFound)
+  if (dir && path)
     reason += " (" + std::string(openError_ < 0 ? "not a plain file" : std::strerror(openError_)) +
               ")";
   RuntimeError(code, "open", dosName, reason);

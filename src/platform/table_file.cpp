@@ -85,7 +85,7 @@ FileProblem CheckFolder(const std::string& dir) {
       }
       return {};
     }
-    if (errno != ENOENT) {
+    if (errno != ENOENT && errno != ENOTDIR) {
       const int err = errno;
       return Problem(DosCodeOfErrno(err, true), "create", d + ": " + std::strerror(err));
     }
@@ -247,7 +247,8 @@ FileProblem ReadTableFile(const std::string& dir, std::string_view name, size_t 
   }
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {};
+    // No file, or no folder for it yet: nothing to read (the folder is CheckTableFile's).
+    if (errno == ENOENT || errno == ENOTDIR) return {};
     exists = true;
     return ErrnoProblem("open", errno, false);
   }

@@ -122,7 +122,7 @@ void LoadRecords() {
            ". It is left as it is, and results will not be saved there.");
   } else if (const platform::FileProblem save =
                  platform::CheckTableFile(platform::RecordsDir(), kFileName)) {
-    Notice("The best-ten table " + RecordsName() + " cannot be saved: " + save.reason +
+    Notice("The best-ten table " + RecordsName() + " cannot be written: " + save.reason +
            ". Results will not be saved there.");
   }
 }
