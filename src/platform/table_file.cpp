@@ -65,6 +65,10 @@ FileProblem Refusal(const std::string& path, const struct stat& st, std::string_
   if (st.st_nlink > 1)
     return Problem(kAccessDenied, "create",
                    std::string(name) + " has other hard links; they would keep the old table");
+  // A table that cannot be read is never written over: its results would be lost.
+  if (::access(path.c_str(), R_OK) != 0)
+    return Problem(kAccessDenied, "open",
+                   std::string(name) + " cannot be read: " + std::strerror(errno));
   if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
     return Problem(kAccessDenied, "create", std::string(name) + " is read-only");
   return {};

@@ -131,7 +131,11 @@ void LoadRecords() {
 // the rule of InsertRecord; a failure leaves the file as it was and ends the program with
 // the runtime error report.
 void SaveRecords() {
-  saving = true;
+  // Still saving while a failure is reported, so the report does not save again.
+  struct Saving {
+    Saving() { saving = true; }
+    ~Saving() { saving = false; }
+  } guard;
   Table merged;
   const platform::FileProblem p = platform::ReplaceTableFile(
       platform::RecordsDir(), kFileName, kReadLimit, [&merged](const std::vector<uint8_t>& now) {
@@ -141,7 +145,6 @@ void SaveRecords() {
         }
         return Serialize(merged);
       });
-  saving = false;
   if (p) platform::RuntimeError(p.code, p.operation, RecordsName(), p.reason);
   newResults.clear();
   RecordTable = merged.rows;
