@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The window build under Xvfb keeps RECORDS on every way out that is not Exit: the
+# window's close button, SIGTERM, SIGINT, SIGHUP (the terminal closed) and the display
+# connection lost; and without a display it says so and fails at once.
+#   records_window.sh BUILD SOURCE   (skips, exit 77, without Xvfb or xdotool)
+set -uo pipefail
+BUILD=$(cd "$1" && pwd)
+SRC=$(cd "$2" && pwd)
+VIVA=$BUILD/viva
+[[ -x $VIVA ]] || { echo "SKIP: $VIVA was not built (no SDL2)"; exit 77; }
+for tool in Xvfb xdotool python3; do
+  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+for f in egac16.bin trip.chr goth.chr rus_word.bin rus_tabl.bin help.pct; do
+  [[ -f $SRC/data/$f ]] || { echo "SKIP: data/$f is not there yet"; exit 77; }
+done
+WORK=$(mktemp -d)
+xvfb=
+cleanup() {
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir "$WORK/data"
+cp "$SRC"/data/* "$WORK/data/"
+fail() { echo "FAIL: $*"; [[ -f $WORK/out.txt ]] && cat "$WORK/out.txt"; exit 1; }
+
+start_x() {
+  exec 3>"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 1 50); do
+    [[ -s $WORK/display ]] && break
+    sleep 0.1
+  done
+  [[ -s $WORK/display ]] || { echo "SKIP: Xvfb did not start"; exit 77; }
+  export DISPLAY=:$(head -1 "$WORK/display")
+}
+
+# Starts the game on the title screen (RECORDS read), with no table yet.
+launch() {
+  rm -f "$WORK/data/RECORDS"
+  (cd "$WORK/data" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    HOME="$WORK" VIVA_TRACE="$WORK/trace.txt" "$VIVA" >"$WORK/out.txt" 2>&1) &
+  pid=$!
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --name '^Viva$' 2>/dev/null | head -1)
+    [[ -n $wid && -s $WORK/trace.txt ]] && break
+    kill -0 $pid 2>/dev/null || fail "viva ended by itself"
+    sleep 0.1
+  done
+  [[ -n $wid ]] || fail "no window appeared"
+  sleep 0.5
+}
+ended() {  # ended WANT_CODE WHAT
+  local code=
+  for _ in $(seq 1 100); do
+    if ! kill -0 $pid 2>/dev/null; then
+      wait $pid
+      code=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n $code ]] || { kill -KILL $pid; fail "$2: viva did not end"; }
+  [[ $code -eq $1 ]] || fail "$2: exit $code, want $1"
+  [[ -f $WORK/data/RECORDS ]] || fail "$2: RECORDS was not written"
+}
+
+start_x
+launch
+python3 "$SRC/tests/e2e/x11_close.py" "$wid"
+ended 0 "the close button"
+for sig in TERM INT HUP; do
+  launch
+  kill -$sig $pid
+  ended 0 "SIG$sig"
+done
+# The display lost: the display library ends the program; the table is saved first.
+launch
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null
+xvfb=
+ended 1 "the display lost"
+
+# No display and no video driver asked for: said, and a failure at once.
+out=$(cd "$WORK/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$VIVA" 2>&1)
+code=$?
+[[ $code -ne 0 && $code -ne 124 ]] || fail "without a display: exit $code"
+grep -q "no display" <<<"$out" || fail "without a display: $out"
+echo "records window: ok"
