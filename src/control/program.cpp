@@ -71,9 +71,17 @@ std::string DictionaryProblem(int16_t result) {
   const std::string folder = " in the game's folder " + platform::CurrentDir() + ".";
   switch (result) {
     case LoadNotFound:
-      if (platform::FindFiles("rus_word.bin", 0x20).empty())
-        return "The dictionary rus_word.bin is missing" + folder;
-      return "The dictionary index rus_tabl.bin is missing" + folder;
+      for (const char* name : {"rus_word.bin", "rus_tabl.bin"}) {
+        if (!platform::FindFiles(name, 0x20).empty()) continue;
+        // Something by that name that is no file (a pipe, a folder) is refused as DOS would.
+        if (platform::ResolveName(name))
+          platform::RuntimeError(platform::kAccessDenied, "open", name,
+                                 "access denied (not a plain file)");
+        return std::string(name == std::string_view("rus_word.bin") ? "The dictionary "
+                                                                     : "The dictionary index ") +
+               name + " is missing" + folder;
+      }
+      return "The dictionary rus_word.bin cannot be found" + folder;
     case LoadTooLarge:
       return "The dictionary rus_word.bin is too large (more than 65000 bytes)" + folder;
     case LoadNoMemory:

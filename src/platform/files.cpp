@@ -330,8 +330,10 @@ void DosFile::Create(std::string_view dosName) {
   if (IsDirectory(path)) RuntimeError(kAccessDenied, "create", dosName, ReasonOf(kAccessDenied));
   f_ = std::fopen(path.c_str(), "wb");
   if (!f_) {
-    const int code = DosCodeOfErrno(errno, true);
-    RuntimeError(code, "create", dosName, ReasonOf(code));
+    const int err = errno;
+    const int code = DosCodeOfErrno(err, true);
+    RuntimeError(code, "create", dosName,
+                 std::string(ReasonOf(code)) + " (" + std::strerror(err) + ")");
   }
 }
 
@@ -350,7 +352,8 @@ void DosFile::ReadExact(void* buf, size_t n) {
 void DosFile::Write(const void* buf, size_t n) {
   if (!f_) RuntimeError(103, "write", name_, ReasonOf(103));
   if (std::fwrite(buf, 1, n, f_) != n || std::ferror(f_))
-    RuntimeError(kWriteError, "write", name_, ReasonOf(kWriteError));
+    RuntimeError(kWriteError, "write", name_,
+                 std::string(ReasonOf(kWriteError)) + " (" + std::strerror(errno) + ")");
 }
 
 void DosFile::Close() {
@@ -359,7 +362,9 @@ void DosFile::Close() {
   f_ = nullptr;
   // A write that only fails when the buffer reaches the disk fails here.
   bool failed = std::fclose(f) != 0;
-  if (failed && writing_) RuntimeError(kWriteError, "close", name_, ReasonOf(kWriteError));
+  if (failed && writing_)
+    RuntimeError(kWriteError, "close", name_,
+                 std::string(ReasonOf(kWriteError)) + " (" + std::strerror(errno) + ")");
 }
 
 bool DosFile::TryRead(void* buf, size_t n, size_t& got) {

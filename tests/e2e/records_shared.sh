@@ -120,6 +120,14 @@ code=$?
 grep -q 'Runtime error 5: open "help.pct"' <<<"$out" || fail "a pipe as help.pct: $out"
 rm -f "$WORK/odd/help.pct"
 cp "$DATA/help.pct" "$WORK/odd/"
+mv "$WORK/odd/rus_word.bin" "$WORK/rus_word.bin"
+mkfifo "$WORK/odd/rus_word.bin"
+out=$(timeout 10 "$BIN" --data "$WORK/odd" --script "$WORK/perfect.script" --max-ms 3000000 2>&1)
+code=$?
+[[ $code -eq 5 ]] || fail "a pipe as rus_word.bin: exit $code: $out"
+grep -q 'Runtime error 5: open "rus_word.bin"' <<<"$out" || fail "a pipe as rus_word.bin: $out"
+rm "$WORK/odd/rus_word.bin"
+mv "$WORK/rus_word.bin" "$WORK/odd/"
 rm "$WORK/odd/rus_tabl.bin"
 out=$("$BIN" --data "$WORK/odd" --script "$WORK/perfect.script" --max-ms 3000000 2>&1)
 code=$?
@@ -142,7 +150,7 @@ grep -q "Not enough memory for the dictionary" <<<"$out" || fail "no memory for 
 rm -f "$DATA/RECORDS"
 prev=""
 one=$(python3 -c "import sys; sys.stdout.buffer.write(bytes([10,0x92,0x85,0x91,0x92])+b' '*6+bytes([9,0]))" | od -An -tx1 | tr -d ' \n')
-end=$((SECONDS + 2))
+end=$((SECONDS + ${VIVA_SOAK_SECONDS:-2}))  # longer by hand
 runs=0
 while ((SECONDS < end)); do
   "$BIN" --data "$DATA" --script "$WORK/perfect.script" --max-ms 3000000 >/dev/null 2>&1 &
@@ -157,11 +165,12 @@ while ((SECONDS < end)); do
   fi
   runs=$((runs + 1))
 done
+stale=$(find "$DATA" -name 'RECORDS.*' | wc -l)
 find "$DATA" -name 'RECORDS.*' -exec touch -d '2 minutes ago' {} +
 play "$WORK/perfect.script"
 [[ $code -eq 0 ]] || fail "soak: the save after the kills: exit $code: $out"
 left=$(find "$DATA" -name 'RECORDS.*' | wc -l)
 [[ $left -eq 0 ]] || fail "soak: $left temporary files left after the next save"
-echo "soak: $runs runs killed, table $((${#prev} / 26)) rows"
+echo "soak: $runs runs killed, $stale killed in mid-save, table $((${#prev} / 26)) rows"
 
 echo "records shared: ok"
