@@ -38,11 +38,12 @@ start_x() {
   export DISPLAY=:$(head -1 "$WORK/display")
 }
 
-# Starts the game on the title screen (RECORDS read), with no table yet.
+# Starts the game on the title screen (RECORDS read), with no table yet. Leaks of the
+# display's own libraries are no concern of a sanitizer build here.
 launch() {
   rm -f "$WORK/data/RECORDS"
   (cd "$WORK/data" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-    HOME="$WORK" VIVA_TRACE="$WORK/trace.txt" "$VIVA" >"$WORK/out.txt" 2>&1) &
+    HOME="$WORK" VIVA_TRACE="$WORK/trace.txt" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$VIVA" >"$WORK/out.txt" 2>&1) &
   pid=$!
   for _ in $(seq 1 100); do
     wid=$(xdotool search --name '^Viva$' 2>/dev/null | head -1)
