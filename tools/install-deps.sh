@@ -12,6 +12,7 @@ case "$what" in
   fuzz) pkgs+=(clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
 esac
+[ "$what" = ci ] && pkgs+=(xdotool imagemagick python3)  # the window's records tests
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,6 +3,7 @@
 # goes into RECORDS with the name typed so far.
 #   records_window_name.sh BUILD SOURCE   (skips, exit 77, without Xvfb or xdotool)
 source "$(dirname "$0")/x11_session.bash"
+command -v import >/dev/null || { echo "SKIP: import (ImageMagick) is not installed"; exit 77; }
 
 start_x
 # SIGTERM in the name entry of a game just won: the result goes in with the name typed.
