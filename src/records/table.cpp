@@ -118,12 +118,12 @@ void LoadRecords() {
   RecordCount = t.count;
   // What will keep this run's results from being saved is said now, not after a game.
   if (read) {
-    Notice("The best-ten table " + RecordsName() + " cannot be read: " + read.reason +
-           ". It is left as it is, and results will not be saved there.");
+    Notice("The best-ten table " + RecordsName() + " cannot be read:\n" + read.reason +
+           ".\nIt is left as it is, and results will not be saved there.");
   } else if (const platform::FileProblem save =
                  platform::CheckTableFile(platform::RecordsDir(), kFileName)) {
-    Notice("The best-ten table " + RecordsName() + " cannot be written: " + save.reason +
-           ". Results will not be saved there.");
+    Notice("The best-ten table " + RecordsName() + " cannot be written:\n" + save.reason +
+           ".\nResults will not be saved there.");
   }
 }
 

@@ -45,6 +45,7 @@ play() {  # play DATA_DIR [env assignments...]: sets code, out
   out=$(as_user env -u HOME -u XDG_DATA_HOME "$@" "$BIN" --data "$dir" \
     --script "$WORK/perfect.script" --max-ms 3000000 2>&1)
   code=$?
+  out=${out//$'\n'/ }  # the notices come in lines
 }
 mine() { mkdir -p "$@"; [[ $EUID -eq 0 ]] && chown nobody:nogroup "$@"; return 0; }
 

@@ -39,6 +39,7 @@ play() {  # play SCRIPT [options...]: sets code, out
   shift
   out=$("$BIN" --data "$DATA" --script "$script" --max-ms 3000000 "$@" 2>&1)
   code=$?
+  out=${out//$'\n'/ }  # the notices come in lines
 }
 # The rows of RECORDS as "name:moves", names in UTF-8 with their padding cut.
 rows() {
