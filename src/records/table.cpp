@@ -81,20 +81,24 @@ std::vector<uint8_t> Serialize(const Table& t) {
   return out;
 }
 
-int16_t FindRow(const Table& t, int16_t moves) {
+// The rule of FindRecordRow and InsertRecord, for the table in memory and for the one
+// a save merges into.
+using Rows = std::array<RecordEntry, 11>;
+
+int16_t FindRow(const Rows& rows, int16_t count, int16_t moves) {
   int16_t pos = 0;
-  for (int i = t.count; i >= 1; --i) {
-    if (t.rows[i].Moves >= moves) pos = static_cast<int16_t>(i);
+  for (int i = count; i >= 1; --i) {
+    if (rows[i].Moves >= moves) pos = static_cast<int16_t>(i);
   }
-  if (pos == 0 && t.count < kMaxRows) pos = static_cast<int16_t>(t.count + 1);
+  if (pos == 0 && count < kMaxRows) pos = static_cast<int16_t>(count + 1);
   return pos;
 }
 
-void Insert(Table& t, int16_t pos, const PString<10>& name, int16_t moves) {
-  if (t.count < kMaxRows) ++t.count;
-  for (int i = t.count; i >= pos + 1; --i) t.rows[i] = t.rows[i - 1];
-  t.rows[pos].Name = name;
-  t.rows[pos].Moves = moves;
+void Insert(Rows& rows, int16_t& count, int16_t pos, const PString<10>& name, int16_t moves) {
+  if (count < kMaxRows) ++count;
+  for (int i = count; i >= pos + 1; --i) rows[i] = rows[i - 1];
+  rows[pos].Name = name;
+  rows[pos].Moves = moves;
 }
 
 // Said on the terminal and over the window when the game starts; the game goes on.
@@ -141,7 +145,8 @@ void SaveRecords() {
       platform::RecordsDir(), kFileName, kReadLimit, [&merged](const std::vector<uint8_t>& now) {
         merged = Parse(now);
         for (const auto& [name, moves] : newResults) {
-          if (const int16_t pos = FindRow(merged, moves)) Insert(merged, pos, name, moves);
+          const int16_t pos = FindRow(merged.rows, merged.count, moves);
+          if (pos > 0) Insert(merged.rows, merged.count, pos, name, moves);
         }
         return Serialize(merged);
       });
@@ -152,13 +157,7 @@ void SaveRecords() {
 }
 
 int16_t FindRecordRow(int16_t moves) {
-  InsertPosition = 0;
-  for (int i = RecordCount; i >= 1; --i) {
-    if (RecordTable[i].Moves >= moves) InsertPosition = static_cast<int16_t>(i);
-  }
-  if (InsertPosition == 0 && RecordCount < kMaxRows) {
-    InsertPosition = static_cast<int16_t>(RecordCount + 1);
-  }
+  InsertPosition = FindRow(RecordTable, RecordCount, moves);
   return InsertPosition;
 }
 
@@ -167,10 +166,7 @@ void InsertRecord(const PString<10>& name, int16_t moves) {
   if (InsertPosition < 1 || InsertPosition > kMaxRows || InsertPosition > RecordCount + 1) {
     return;
   }
-  if (RecordCount < kMaxRows) ++RecordCount;
-  for (int i = RecordCount; i >= InsertPosition + 1; --i) RecordTable[i] = RecordTable[i - 1];
-  RecordTable[InsertPosition].Name = name;
-  RecordTable[InsertPosition].Moves = moves;
+  Insert(RecordTable, RecordCount, InsertPosition, name, moves);
   newResults.emplace_back(name, moves);
 }
 
