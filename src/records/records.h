@@ -18,7 +18,10 @@ extern int16_t InsertPosition;
 extern PString<10> NameEntry;
 extern bool NameEntryOpen;  // EnterName is reading the name
 
+// Reads the table; says at once when RECORDS cannot be read or will not take a save.
 void LoadRecords();
+// Enters this run's new results into RECORDS as the file holds it now (another game may
+// have saved meanwhile) and writes it whole; a failure ends with the runtime error report.
 void SaveRecords();
 int16_t FindRecordRow(int16_t moves);
 void InsertRecord(const PString<10>& name, int16_t moves);
