@@ -26,4 +26,9 @@ out=$(cd "$WORK/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ti
 code=$?
 [[ $code -ne 0 && $code -ne 124 ]] || fail "without a display: exit $code"
 grep -q "no display" <<<"$out" || fail "without a display: $out"
+# A display that cannot be reached: the same, never an invisible window.
+out=$(cd "$WORK/data" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999 timeout 10 "$VIVA" 2>&1)
+code=$?
+[[ $code -ne 0 && $code -ne 124 ]] || fail "with an unreachable display: exit $code"
+grep -q "no display" <<<"$out" || fail "with an unreachable display: $out"
 echo "records window: ok"

@@ -18,6 +18,7 @@ drive=$?
 if [[ $drive -eq 3 ]]; then
   kill -KILL $pid
   wait $pid 2>/dev/null
+  pid=
   echo "SKIP: the game could not be driven to the name entry in time (a loaded machine?)"
   exit 77
 fi

@@ -13,7 +13,9 @@ for f in egac16.bin trip.chr goth.chr rus_word.bin rus_tabl.bin help.pct; do
 done
 WORK=$(mktemp -d)
 xvfb=
+pid=
 cleanup() {
+  [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null  # a game a failed step left running
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
   rm -rf "$WORK"
 }
@@ -61,11 +63,12 @@ ended() {  # ended WANT_CODE WHAT
     if ! kill -0 $pid 2>/dev/null; then
       wait $pid
       code=$?
+      pid=
       break
     fi
     sleep 0.1
   done
-  [[ -n $code ]] || { kill -KILL $pid; fail "$2: viva did not end"; }
+  [[ -n $code ]] || fail "$2: viva did not end"
   [[ $code -eq $1 ]] || fail "$2: exit $code, want $1"
   [[ -f ${3:-$WORK/data}/RECORDS ]] || fail "$2: RECORDS was not written"
 }

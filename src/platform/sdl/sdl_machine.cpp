@@ -660,6 +660,18 @@ SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
   }
+  // A display that cannot be reached makes SDL fall back to a driver that shows nothing;
+  // such a driver is taken only when asked for by name.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) {
+      SDL_Quit();
+      const char* display = std::getenv("DISPLAY");
+      throw std::runtime_error(std::string("no display to open the window on (DISPLAY=") +
+                               (display ? display : "") + " cannot be reached)");
+    }
+  }
   try {
     impl_->OpenWindow();
   } catch (...) {
