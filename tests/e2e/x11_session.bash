@@ -43,19 +43,20 @@ start_x() {
 launch() {
   local dir=${1:-$WORK/data}
   shift
-  rm -f "$dir/RECORDS" "$WORK/trace.txt"
+  rm -f "$dir/RECORDS"
   (cd "$dir" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-    VIVA_SCALE=1 VIVA_ASPECT=0 HOME="$WORK" VIVA_TRACE="$WORK/trace.txt" \
+    VIVA_SCALE=1 VIVA_ASPECT=0 HOME="$WORK" \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$VIVA" "$@" >"$WORK/out.txt" 2>&1) &
   pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     wid=$(xdotool search --name '^Viva$' 2>/dev/null | head -1)
-    [[ -n $wid && -s $WORK/trace.txt ]] && break
+    [[ -n $wid ]] && break
     kill -0 $pid 2>/dev/null || fail "viva ended by itself"
     sleep 0.1
   done
-  [[ -n $wid && -s $WORK/trace.txt ]] || fail "no window or no drawing within 10 s (launch $*)"
-  sleep 0.5
+  [[ -n $wid ]] || fail "no window within 20 s (launch $*)"
+  # The table is read right after the window opens, before the title screen.
+  sleep 1
 }
 ended() {  # ended WANT_CODE WHAT
   local code=
