@@ -26,7 +26,7 @@ fail() { echo "FAIL: $*"; [[ -f $WORK/out.txt ]] && cat "$WORK/out.txt"; exit 1;
 
 start_x() {
   exec 3>"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   exec 3>&-
   for _ in $(seq 1 50); do
