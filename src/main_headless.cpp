@@ -1,5 +1,8 @@
 // viva-headless: the game on the virtual clock, driven by a script.
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +13,14 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/table_file.h"
+
+namespace {
+// Tests of two games saving at once: VIVA_TEST_SAVE_PAUSE_MS holds a save between reading
+// RECORDS and writing it, with the lock held.
+long g_savePauseMs = 0;
+void PauseInSave() { std::this_thread::sleep_for(std::chrono::milliseconds(g_savePauseMs)); }
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace viva::platform;
@@ -32,6 +43,10 @@ int main(int argc, char** argv) {
   }
   cmd.dataDir = CurrentDir();
   InstallQuitSignals();
+  if (const char* p = std::getenv("VIVA_TEST_SAVE_PAUSE_MS"); p && std::atol(p) > 0) {
+    g_savePauseMs = std::atol(p);
+    SetReplacePauseForTests(PauseInSave);
+  }
   return RunHeadless(
       std::move(cmd),
       [](const std::vector<std::string>& args) { return viva::RunProgram(args); },

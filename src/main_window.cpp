@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
   using namespace viva::platform;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto done = viva::HandleInfoArguments(args, "viva")) return *done;
+  if (const std::string problem = SdlMachine::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "viva: %s\n", problem.c_str());
+    return 2;
+  }
   std::string error;
   if (!viva::ChooseFolders(nullptr, error)) {
     std::fprintf(stderr, "viva: %s\n", error.c_str());
@@ -22,8 +26,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // A window close, Ctrl-C or SIGTERM leaves the game by the path of Exit.
+  // A window close, Ctrl-C, SIGTERM or SIGHUP leaves the game by the path of Exit; a
+  // display connection lost ends the program from inside the display library, and the
+  // table is saved on that way out as well.
   InstallQuitSignals();
+  std::atexit(viva::SaveRecordsOnAbruptEnd);
 
   SdlOptions options = SdlOptions::FromEnvironment();
   for (const auto& a : args) options.replayArgs += (options.replayArgs.empty() ? "" : " ") + a;

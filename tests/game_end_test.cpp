@@ -149,6 +149,48 @@ TEST_F(End, FullTableOfBetterGamesAsksNoNameButShowsThePicture) {
   EXPECT_EQ(RevealCopies(), 289);
 }
 
+TEST_F(End, AQuitBeforeTheResultIsInEntersItWithTheNameTypedSoFar) {
+  struct Case {
+    const char* what;
+    const char* script;  // "" : the quit comes before EndGame, at the last word's prompt
+    int rows;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"at the last word's prompt", "", 1, "          "},
+      {"in the name entry", "type ИГ\nclose\n", 1, "ИГ        "},
+      {"after the name was entered", "type ИГРОК\nkey Enter\nclose\n", 1, "ИГРОК     "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    LastWordSolvedIn(40);
+    WinUnrecorded = true;  // as the turn leaves it when the last word is solved
+    Start(c.script, false);
+    if (*c.script) {
+      try {
+        EndGame();
+        ADD_FAILURE() << "the close did not end the game";
+      } catch (const platform::QuitRequested&) {
+      }
+    }
+    platform::ClearQuit();
+    EnterUnfinishedWin();
+    EnterUnfinishedWin();  // once only
+    ASSERT_EQ(RecordCount, c.rows);
+    EXPECT_EQ(RecordTable[1].Name, PString<10>(Cp(c.name)));
+    EXPECT_EQ(RecordTable[1].Moves, 40);
+    TearDown();
+  }
+  // A lost game enters nothing, whatever the quit.
+  SetUp();
+  MinWordLength = 3;
+  WordLength = 7;
+  MoveCount = 100;
+  EnterUnfinishedWin();
+  EXPECT_EQ(RecordCount, 0);
+}
+
 TEST_F(End, SilentWithoutSound) {
   for (bool won : {true, false}) {
     SetUp();

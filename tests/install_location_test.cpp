@@ -1,5 +1,6 @@
 // Where the game finds its data and keeps RECORDS, and the two informational arguments.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -105,6 +106,17 @@ TEST(RecordsLocation, InstalledFolderUsesTheUsersDataFolder) {
   EXPECT_EQ(platform::RecordsDirFor(inst, inst, nullptr, "/home/u"), "/home/u/.local/share/viva");
   // A relative XDG_DATA_HOME is invalid and ignored.
   EXPECT_EQ(platform::RecordsDirFor(inst, inst, "rel", "/home/u"), "/home/u/.local/share/viva");
+}
+
+TEST(RecordsLocation, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
+  TempDir t;
+  fs::path inst = t.path / "inst";
+  fs::create_directories(inst);
+  const passwd* pw = ::getpwuid(::getuid());
+  if (!pw || !pw->pw_dir || !*pw->pw_dir) GTEST_SKIP() << "no home in the password database";
+  const std::string want = std::string(pw->pw_dir) + "/.local/share/viva";
+  EXPECT_EQ(platform::RecordsDirFor(inst, inst, nullptr, nullptr), want);
+  EXPECT_EQ(platform::RecordsDirFor(inst, inst, nullptr, ""), want);
 }
 
 TEST(RecordsLocation, ReadOnlyRunFolderUsesTheUsersDataFolder) {

@@ -153,6 +153,21 @@ TEST_F(FilesTest, CheckedFailuresEndWithDosCodes) {
   }
 }
 
+TEST_F(FilesTest, APipeOrALoopUnderADataFileNameIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir_ / "rus_word.bin").c_str(), 0644), 0);
+  fs::create_symlink("loop.pic", dir_ / "loop.pic");
+  testing::internal::CaptureStderr();
+  // Neither blocks: a pipe is not a file to read, a loop of links no path.
+  EXPECT_EQ(ExitCodeOf([] { DosFile f; f.OpenRead("rus_word.bin"); }), 5);
+  EXPECT_EQ(ExitCodeOf([] { ReadWholeFile("RUS_WORD.BIN"); }), 5);
+  EXPECT_EQ(ExitCodeOf([] { DosFile f; f.OpenRead("loop.pic"); }), 3);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("not a plain file"), std::string::npos) << err;
+  EXPECT_NE(err.find("symbolic links"), std::string::npos) << err;
+  DosFile f;
+  EXPECT_FALSE(f.TryOpenRead("rus_word.bin"));
+}
+
 TEST(RuntimeErrorTest, TextAndCode) {
   EXPECT_EQ(RuntimeErrorText(2, "open", "egac16.bin", "file not found"),
             "Runtime error 2: open \"egac16.bin\": file not found");

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/data_location.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/table_file.h"
 #include "records/records.h"
 
 namespace viva {
@@ -278,19 +282,19 @@ TEST_F(RecordsTable, SavesIntoTheRecordsFolderCreatingIt) {
 }
 
 struct FaultCase {
-  SaveStep step;
+  platform::ReplaceStep step;
   int error;
   int code;
 };
 
 TEST_F(RecordsTable, AFailedSaveLeavesTheOldFileAndReports) {
   const FaultCase cases[] = {
-      {SaveStep::Create, EACCES, platform::kAccessDenied},
-      {SaveStep::Create, ENOENT, platform::kPathNotFound},
-      {SaveStep::Write, ENOSPC, platform::kWriteError},
-      {SaveStep::Flush, EIO, platform::kWriteError},
-      {SaveStep::Close, EIO, platform::kWriteError},
-      {SaveStep::Rename, EACCES, platform::kAccessDenied},
+      {platform::ReplaceStep::Create, EACCES, platform::kAccessDenied},
+      {platform::ReplaceStep::Create, ENOENT, platform::kPathNotFound},
+      {platform::ReplaceStep::Write, ENOSPC, platform::kWriteError},
+      {platform::ReplaceStep::Flush, EIO, platform::kWriteError},
+      {platform::ReplaceStep::Close, EIO, platform::kWriteError},
+      {platform::ReplaceStep::Rename, EACCES, platform::kAccessDenied},
   };
   const Bytes old = Records({11, 22, 33});
   for (const auto& c : cases) {
@@ -300,7 +304,7 @@ TEST_F(RecordsTable, AFailedSaveLeavesTheOldFileAndReports) {
     LoadRecords();
     FindRecordRow(5);
     InsertRecord(PString<10>("LOST      "), 5);
-    SetSaveFaultForTests(c.step, c.error);
+    platform::SetReplaceFaultForTests(c.step, c.error);
     ::testing::internal::CaptureStderr();
     int code = -1;
     try {
@@ -341,6 +345,216 @@ TEST_F(RecordsTable, TheReplacedFileKeepsItsPermissions) {
   LoadRecords();
   SaveRecords();
   EXPECT_EQ(fs::status(dir_ / "RECORDS").permissions() & fs::perms::all, fs::perms(0640));
+}
+
+}  // namespace
+}  // namespace viva
+
+// --- RECORDS shared between games, odd files and odd places ---------------------------
+
+namespace viva {
+namespace {
+
+// Runs f and gives its runtime error code (0 when it ended normally) and what it printed.
+template <typename F>
+std::pair<int, std::string> Outcome(F f) {
+  ::testing::internal::CaptureStderr();
+  int code = 0;
+  try {
+    f();
+  } catch (const platform::ProgramExit& e) {
+    code = e.code;
+  }
+  return {code, ::testing::internal::GetCapturedStderr()};
+}
+
+std::string Named(std::string name) {
+  name.resize(10, ' ');
+  return name;
+}
+
+TEST_F(RecordsTable, ASaveMergesWithWhatAnotherGameSavedMeanwhile) {
+  Load({30, 40});
+  FindRecordRow(35);
+  InsertRecord(PString<10>(Named("MINE")), 35);
+  FindRecordRow(45);
+  InsertRecord(PString<10>(Named("MINE2")), 45);
+  // Another game in the folder saved its own results after this one started.
+  Bytes other = Record(Named("OTHER"), 10);
+  for (int16_t m : {20, 40, 50}) {
+    Bytes r = Record(Named("O" + std::to_string(m)), m);
+    other.insert(other.end(), r.begin(), r.end());
+  }
+  Write("RECORDS", other);
+  SaveRecords();
+  ResetRecordsForTests();
+  LoadRecords();
+  EXPECT_EQ(Moves(), (std::vector<int16_t>{10, 20, 35, 40, 45, 50}));
+  EXPECT_EQ(RecordTable[3].Name.str(), Named("MINE"));
+  EXPECT_EQ(RecordTable[5].Name.str(), Named("MINE2"));
+}
+
+TEST_F(RecordsTable, AMergeIntoAFullTableKeepsTheInsertRule) {
+  Load({});
+  FindRecordRow(5);
+  InsertRecord(PString<10>(Named("MINE")), 5);
+  // Meanwhile the file filled with ten results, the last of them equal to ours.
+  Write("RECORDS", Records({1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+  SaveRecords();
+  EXPECT_EQ(Moves(), (std::vector<int16_t>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+  EXPECT_EQ(RecordTable[9].Name.str(), Named("MINE"));
+  EXPECT_EQ(RecordTable[10].Name.str(), Named("PLAYER8"));
+  // Saved once: a second save does not enter it again.
+  SaveRecords();
+  EXPECT_EQ(Read("RECORDS").size(), 130u);
+  ResetRecordsForTests();
+  LoadRecords();
+  EXPECT_EQ(RecordTable[9].Name.str(), Named("MINE"));
+  EXPECT_EQ(RecordTable[10].Name.str(), Named("PLAYER8"));
+}
+
+struct RefusedCase {
+  const char* what;
+  std::function<void(const fs::path& dir)> make;  // puts the odd RECORDS in place
+  const char* notice;                             // what the start says
+};
+
+TEST_F(RecordsTable, ATableThatCannotBeReplacedIsToldAtStartAndKept) {
+  const Bytes old = Records({11, 22});
+  const RefusedCase cases[] = {
+      {"read-only by its mode, for root too",
+       [](const fs::path& d) { fs::permissions(d / "RECORDS", fs::perms(0444)); }, "read-only"},
+      {"no permission at all",
+       [](const fs::path& d) { fs::permissions(d / "RECORDS", fs::perms::none); },
+       ::geteuid() == 0 ? "read-only" : "cannot be read"},
+      {"a second hard link",
+       [](const fs::path& d) { fs::create_hard_link(d / "RECORDS", d / "other"); }, "hard links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove(dir_ / "other", ec);
+    fs::permissions(dir_ / "RECORDS", fs::perms(0644), ec);
+    Write("RECORDS", old);
+    c.make(dir_);
+    const fs::perms mode = fs::status(dir_ / "RECORDS").permissions();
+    ResetRecordsForTests();
+    auto [loadCode, notice] = Outcome([] { LoadRecords(); });
+    EXPECT_EQ(loadCode, 0);
+    EXPECT_NE(notice.find("RECORDS"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+    EXPECT_NE(notice.find("not be saved"), std::string::npos) << notice;
+    FindRecordRow(5);
+    InsertRecord(PString<10>(Named("LOST")), 5);
+    auto [code, err] = Outcome([] { SaveRecords(); });
+    EXPECT_EQ(code, platform::kAccessDenied);
+    EXPECT_NE(err.find("Runtime error 5"), std::string::npos) << err;
+    fs::permissions(dir_ / "RECORDS", fs::perms(0644));
+    EXPECT_EQ(Read("RECORDS"), old);
+    fs::permissions(dir_ / "RECORDS", mode);
+    EXPECT_EQ(fs::status(dir_ / "RECORDS").permissions(), mode);
+  }
+  fs::permissions(dir_ / "RECORDS", fs::perms(0644));
+}
+
+TEST_F(RecordsTable, APipeNamedRecordsNeverBlocks) {
+  ASSERT_EQ(::mkfifo((dir_ / "RECORDS").c_str(), 0644), 0);
+  auto [loadCode, notice] = Outcome([] { LoadRecords(); });
+  EXPECT_EQ(loadCode, 0);
+  EXPECT_NE(notice.find("not a plain file"), std::string::npos) << notice;
+  EXPECT_EQ(RecordCount, 0);
+  auto [code, err] = Outcome([] { SaveRecords(); });
+  EXPECT_EQ(code, platform::kAccessDenied);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "RECORDS"));
+}
+
+TEST_F(RecordsTable, ALinkedTableIsWrittenThroughToItsTarget) {
+  fs::create_directories(dir_ / "keep");
+  Write("keep/table", Records({20}));
+  fs::create_symlink("keep/table", dir_ / "RECORDS");
+  LoadRecords();
+  ASSERT_EQ(Moves(), std::vector<int16_t>{20});
+  FindRecordRow(9);
+  InsertRecord(PString<10>(Named("LINKED")), 9);
+  SaveRecords();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "RECORDS"));
+  EXPECT_EQ(Read("keep/table").size(), 26u);
+  // The temporary file was made beside the target, and is gone.
+  EXPECT_EQ(Files(), (std::vector<std::string>{"RECORDS", "keep"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "keep"), fs::directory_iterator()), 1);
+
+  // A link to a table not yet written creates it; a loop of links is a path problem.
+  fs::remove(dir_ / "RECORDS");
+  fs::create_symlink("keep/new", dir_ / "RECORDS");
+  LoadRecords();
+  SaveRecords();
+  EXPECT_TRUE(fs::exists(dir_ / "keep" / "new"));
+  fs::remove(dir_ / "RECORDS");
+  fs::create_symlink("RECORDS", dir_ / "RECORDS");
+  auto [loadCode, notice] = Outcome([] { LoadRecords(); });
+  EXPECT_NE(notice.find("symbolic links"), std::string::npos) << notice;
+  auto [code, err] = Outcome([] { SaveRecords(); });
+  EXPECT_EQ(code, platform::kPathNotFound) << err;
+}
+
+TEST_F(RecordsTable, OldLeftoversOfKilledSavesGoAtTheNextSave) {
+  Write("RECORDS", Records({1}));
+  for (const char* name : {"RECORDS.a1B2c3", "RECORDS.zzzzzz", "RECORDS.keep", "RECORDS.fresh1"})
+    Write(name, Bytes{1});
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const char* name : {"RECORDS.a1B2c3", "RECORDS.zzzzzz", "RECORDS.keep"})
+    fs::last_write_time(dir_ / name, old);
+  LoadRecords();
+  SaveRecords();
+  // Only ours (six letters or digits after the dot) and old enough.
+  EXPECT_EQ(Files(), (std::vector<std::string>{"RECORDS", "RECORDS.fresh1", "RECORDS.keep"}));
+}
+
+TEST_F(RecordsTable, AnOddRecordsFolderIsToldAtStartWithItsRealReason) {
+  // A backslash is a plain character of a host path, not a DOS separator.
+  platform::SetRecordsDir((dir_ / "a\\b" / "viva").string());
+  auto [c1, quiet] = Outcome([] { LoadRecords(); });
+  EXPECT_EQ(quiet, "");
+  FindRecordRow(3);
+  InsertRecord(PString<10>(Named("BACKSLASH")), 3);
+  SaveRecords();
+  EXPECT_EQ(fs::file_size(dir_ / "a\\b" / "viva" / "RECORDS"), 13u);
+
+  // A folder that cannot be made: said at start, and the save gives the host's reason.
+  Write("plain", Bytes{1});
+  platform::SetRecordsDir((dir_ / "plain" / "viva").string());
+  ResetRecordsForTests();
+  auto [c2, notice] = Outcome([] { LoadRecords(); });
+  EXPECT_NE(notice.find("not a folder"), std::string::npos) << notice;
+  auto [code, err] = Outcome([] { SaveRecords(); });
+  EXPECT_EQ(code, platform::kPathNotFound);
+  EXPECT_NE(err.find("Not a directory"), std::string::npos) << err;
+}
+
+TEST(DosCodes, ErrnoMapsToWhatThePlayersProblemIs) {
+  struct Case {
+    int err;
+    bool writing;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, false, platform::kFileNotFound}, {ENOENT, true, platform::kPathNotFound},
+      {ENOTDIR, false, platform::kPathNotFound}, {ELOOP, false, platform::kPathNotFound},
+      {EMFILE, false, platform::kTooManyFiles},  {EACCES, true, platform::kAccessDenied},
+      {EROFS, true, platform::kAccessDenied},    {ENOSPC, true, platform::kWriteError},
+      {EDQUOT, true, platform::kWriteError},     {EIO, true, platform::kWriteError},
+      {EIO, false, platform::kReadError},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::DosCodeOfErrno(c.err, c.writing), c.code) << std::strerror(c.err);
+}
+
+TEST_F(RecordsTable, NoInodesLeftIsAWriteErrorWithItsReason) {
+  LoadRecords();
+  platform::SetReplaceFaultForTests(platform::ReplaceStep::Create, ENOSPC);
+  auto [code, err] = Outcome([] { SaveRecords(); });
+  EXPECT_EQ(code, platform::kWriteError);
+  EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
 }
 
 }  // namespace

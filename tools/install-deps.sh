@@ -24,6 +24,7 @@ case "$what" in
          command -v npm >/dev/null || pkgs+=(nodejs npm) ;;
   *) echo "install-deps.sh: unknown set '$what' (run, test, ci, fuzz, bench, deb, words)" >&2; exit 2 ;;
 esac
+[ "$what" = ci ] && pkgs+=(xdotool imagemagick python3)  # the window's records tests
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -66,6 +66,38 @@ std::string CheckDictionary() {
   return {};
 }
 
+// Why LoadDictionary could not load the dictionary, naming the file.
+std::string DictionaryProblem(int16_t result) {
+  const std::string folder = " in the game's folder " + platform::CurrentDir() + ".";
+  switch (result) {
+    case LoadNotFound:
+      for (const char* name : {"rus_word.bin", "rus_tabl.bin"}) {
+        if (!platform::FindFiles(name, 0x20).empty()) continue;
+        // Something by that name that is no file (a pipe, a folder) is refused as DOS would.
+        if (platform::ResolveName(name))
+          platform::RuntimeError(platform::kAccessDenied, "open", name,
+                                 "access denied (not a plain file)");
+        return std::string(name == std::string_view("rus_word.bin") ? "The dictionary "
+                                                                     : "The dictionary index ") +
+               name + " is missing" + folder;
+      }
+      return "The dictionary rus_word.bin cannot be found" + folder;
+    case LoadTooLarge:
+      return "The dictionary rus_word.bin is too large (more than 65000 bytes)" + folder;
+    case LoadNoMemory:
+      return "Not enough memory for the dictionary rus_word.bin and rus_tabl.bin (" +
+             std::to_string(platform::MaxAvail()) + " bytes free)" + folder;
+    default:
+      return "The dictionary rus_word.bin cannot be loaded" + folder;
+  }
+}
+
+// A runtime error in mid-session must not take the session's results with it: the table
+// is saved before the report, unless saving it is what failed.
+void SaveBeforeErrorReport() {
+  if (RecordsLoaded() && RecordsChanged() && !SavingRecords()) SaveRecords();
+}
+
 int ShutDown() {
   SaveRecords();
   DriverStop();
@@ -91,6 +123,7 @@ int Run(const std::vector<std::string>& args) {
                              platform::CurrentDir() + ".");
 
   LoadRecords();
+  platform::SetBeforeErrorReport(SaveBeforeErrorReport);
   TextFont = static_cast<uint8_t>(bgi::InstallUserFont("trip"));
   MousePresent = ResetMouse();
   SetMouseRangeX(10, 630);
@@ -104,13 +137,15 @@ int Run(const std::vector<std::string>& args) {
   TotalLetters = static_cast<int16_t>((10 - MinWordLength + 1) * (MinWordLength + 10) / 2);
   PictureMoveSpan = 40;
 
-  if (LoadDictionary("rus_word", "rus_tabl") != 0) return 0;
+  if (const int16_t loaded = LoadDictionary("rus_word", "rus_tabl"); loaded != LoadOk)
+    return EndForMissingData(DictionaryProblem(loaded));
   if (const std::string problem = CheckDictionary(); !problem.empty())
     return EndForMissingData(problem);
 
   for (;;) {
     PointerEnabled = false;
     MoveCount = 0;
+    WinUnrecorded = false;
     DrawGameScreen();
     FirstGame = false;
     WordLength = 10;
@@ -163,16 +198,42 @@ int ParseMinWordLength(const std::vector<std::string>& args) {
   return v > 3 && v < 10 ? v : 3;
 }
 
+namespace {
+bool running = false;
+}  // namespace
+
+void SaveRecordsOnAbruptEnd() {
+  if (!running || !RecordsLoaded() || SavingRecords()) return;
+  running = false;
+  // The machine is going away under us: no window, no message box, only the file.
+  platform::SetBackend(nullptr);
+  try {
+    EnterUnfinishedWin();
+    SaveRecords();
+  } catch (const platform::ProgramExit&) {
+  }
+}
+
 int RunProgram(const std::vector<std::string>& args) {
+  struct Session {
+    Session() { running = true; }
+    ~Session() {
+      running = false;
+      platform::SetBeforeErrorReport(nullptr);
+    }
+  } session;
   try {
     return Run(args);
   } catch (const platform::ProgramExit& e) {
     return e.code;
   } catch (const platform::QuitRequested&) {
-    // A closed window or a signal leaves as "Exit" does.
+    // A closed window or a signal leaves as "Exit" does, with a game just won entered.
     platform::ClearQuit();
     try {
-      if (RecordsLoaded()) SaveRecords();
+      if (RecordsLoaded()) {
+        EnterUnfinishedWin();
+        SaveRecords();
+      }
       if (DriverLoaded()) DriverStop();
       return 0;
     } catch (const platform::ProgramExit& e) {

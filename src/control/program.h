@@ -9,6 +9,10 @@ namespace viva {
 // args are the game's arguments (without the program name).
 int RunProgram(const std::vector<std::string>& args);
 
+// For an end from outside the game's control (the display library ending the program
+// when its connection is lost): saves the table as a window close would, if a game runs.
+void SaveRecordsOnAbruptEnd();
+
 // MinWordLength from the first argument (3 unless it begins with 4..9).
 int ParseMinWordLength(const std::vector<std::string>& args);
 

@@ -58,6 +58,12 @@ void PlaySadTune() {
   PlayNotes(kSad, 10);
 }
 
+void EnterUnfinishedWin() {
+  if (!WinUnrecorded) return;
+  WinUnrecorded = false;
+  if (FindRecordRow(MoveCount) > 0) InsertRecord(NameTypedSoFar(), MoveCount);
+}
+
 void EndGame() {
   if (MousePresent) HidePointer();
   ShiftWordStack();
@@ -69,6 +75,7 @@ void EndGame() {
       EnterName();
       InsertRecord(NameEntry, MoveCount);
     }
+    WinUnrecorded = false;
     ShowStatus(kLookAtPicture);
     if (SoundOn) PlayFanfare();
     if (MousePresent) HidePointer();
@@ -81,6 +88,7 @@ void EndGame() {
     WaitInput(false);
     if (MousePresent) ShowPointer(MouseX, MouseY);
   } else {
+    WinUnrecorded = false;
     if (SoundOn) PlaySadTune();
   }
 

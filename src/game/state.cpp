@@ -28,6 +28,7 @@ uint8_t ChosenLetter = 0;
 int16_t PickedCellX = 0, PickedCellY = 0;
 int16_t WordRowX = 338, WordRowY = 270;
 bool FirstGame = true;
+bool WinUnrecorded = false;
 std::array<PString<12>, 21> PictureList{};
 int16_t PictureCount = 0;
 
@@ -52,6 +53,7 @@ void ResetGameState() {
   WordRowX = 338;
   WordRowY = 270;
   FirstGame = true;
+  WinUnrecorded = false;
   PictureList.fill(PString<12>());
   PictureCount = 0;
 }

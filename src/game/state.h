@@ -42,6 +42,9 @@ extern uint8_t ChosenLetter;
 extern int16_t PickedCellX, PickedCellY;
 extern int16_t WordRowX, WordRowY;
 extern bool FirstGame;
+// The last word of this game is solved and its result not yet in the best-ten table: a
+// quit before EndGame has entered it still enters it.
+extern bool WinUnrecorded;
 extern std::array<PString<12>, 21> PictureList;     // [1..20]
 extern int16_t PictureCount;
 

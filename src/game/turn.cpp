@@ -109,6 +109,7 @@ void PlayTurn() {
         }
       }
       ShowStatus(found ? kFound : kNotFound);
+      if (RevealedCount == WordLength && WordLength == MinWordLength) WinUnrecorded = true;
       WaitInput(true);
       if (RevealedCount == WordLength) TurnResult = TurnWordSolved;
     }
@@ -154,6 +155,7 @@ restart:
   if (complete) {
     if (GuessCopy == SecretWord) {
       ShowStatus(kRight);
+      if (WordLength == MinWordLength) WinUnrecorded = true;
       WaitInput(true);
       TurnResult = TurnWordSolved;
       LettersFound = static_cast<int16_t>((10 - WordLength + 1) * (WordLength + 10) / 2);

@@ -1,5 +1,6 @@
 #include "platform/data_location.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,19 +84,24 @@ std::string RecordsDirFor(const std::string& runDir, const std::string& installe
                           const char* xdgDataHome, const char* home) {
   if (!SameFolder(runDir, installedDir) && Writable(runDir)) return runDir;
   std::string base;
-  if (xdgDataHome && *xdgDataHome && xdgDataHome[0] == '/') base = xdgDataHome;
-  else if (home && *home) base = std::string(home) + "/.local/share";
-  else base = "/tmp";
+  if (xdgDataHome && *xdgDataHome && xdgDataHome[0] == '/') {
+    base = xdgDataHome;
+  } else {
+    // Without HOME the user's home comes from the password database: never a shared
+    // folder that anyone could plant a table in.
+    std::string h = home && *home ? home : "";
+    if (h.empty()) {
+      if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        h = pw->pw_dir;
+    }
+    // No home at all: the run folder stays, and the check at start says why it will not do.
+    if (h.empty()) return runDir;
+    base = h + "/.local/share";
+  }
   return base + "/viva";
 }
 
 void SetRecordsDir(const std::string& dir) { g_recordsDir = dir; }
 const std::string& RecordsDir() { return g_recordsDir.empty() ? CurrentDir() : g_recordsDir; }
-
-bool MakeDirs(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return std::filesystem::is_directory(dir, ec);
-}
 
 }  // namespace viva::platform

@@ -27,15 +27,13 @@ std::string InstalledDataDir(const std::string& exePath, const std::string& data
 
 // The folder for RECORDS: the run folder, unless it is the installed data folder or
 // cannot be written; then the user's data folder ($XDG_DATA_HOME/viva, by default
-// ~/.local/share/viva), created when first needed.
+// ~/.local/share/viva, the home taken from the password database when HOME is unset),
+// created when first needed.
 std::string RecordsDirFor(const std::string& runDir, const std::string& installedDir,
                           const char* xdgDataHome, const char* home);
 
 // The folder LoadRecords and SaveRecords use; the run folder unless set.
 void SetRecordsDir(const std::string& dir);
 const std::string& RecordsDir();
-
-// Creates dir and its parents; false on failure.
-bool MakeDirs(const std::string& dir);
 
 }  // namespace viva::platform

@@ -1,6 +1,7 @@
 // DOS file services over the host's files.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -102,19 +104,11 @@ std::optional<std::string> ResolveFolder(std::string_view dosName, std::string& 
   return dir;
 }
 
-// DOS codes of the host's open failures.
-int DosCodeOfErrno(int err) {
-  switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    default: return kAccessDenied;
-  }
-}
-
 const char* ReasonOf(int code) {
   switch (code) {
     case kFileNotFound: return "file not found";
     case kPathNotFound: return "path not found";
+    case kTooManyFiles: return "too many open files";
     case kAccessDenied: return "access denied";
     case kInvalidFormat: return "invalid format";
     case kReadError: return "read error";
@@ -161,6 +155,28 @@ constexpr uint32_t kDefaultMaxAvail = 600000;
 constexpr uint64_t kWholeFileLimit = 64ull << 20;
 
 }  // namespace
+
+int DosCodeOfErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return writing ? kPathNotFound : kFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO: return writing ? kWriteError : kReadError;
+    default: return kAccessDenied;
+  }
+}
+
+std::string DosErrorText(int code) { return ReasonOf(code); }
+
+std::optional<std::string> MatchInFolder(const std::string& dir, std::string_view name) {
+  return MatchInDir(dir, name);
+}
 
 void SetCurrentDir(const std::string& dir) { g_currentDir = dir.empty() ? "." : dir; }
 const std::string& CurrentDir() { return g_currentDir; }
@@ -260,9 +276,27 @@ bool DosFile::TryOpenRead(std::string_view dosName) {
   }
   name_ = std::string(dosName);
   writing_ = false;
+  openError_ = ENOENT;
   auto path = ResolveName(dosName);
-  if (!path || IsDirectory(*path)) return false;
-  f_ = std::fopen(path->c_str(), "rb");
+  if (!path) return false;
+  // A pipe or a device under a data file's name would block the open or the reads.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    openError_ = -1;  // not a plain file
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  f_ = ::fdopen(fd, "rb");
+  if (!f_) {
+    openError_ = errno;
+    ::close(fd);
+  }
   return f_ != nullptr;
 }
 
@@ -276,14 +310,14 @@ void DosFile::OpenRead(std::string_view dosName) {
     code = kPathNotFound;
   } else if (!path) {
     code = kFileNotFound;
-  } else if (IsDirectory(*path)) {
-    code = kAccessDenied;
   } else {
-    FILE* probe = std::fopen(path->c_str(), "rb");
-    code = probe ? kAccessDenied : DosCodeOfErrno(errno);
-    if (probe) std::fclose(probe);
+    code = DosCodeOfErrno(openError_, false);
   }
-  RuntimeError(code, "open", dosName, ReasonOf(code));
+  std::string reason = ReasonOf(code);
+  if (dir && path)
+    reason += " (" + std::string(openError_ < 0 ? "not a plain file" : std::strerror(openError_)) +
+              ")";
+  RuntimeError(code, "open", dosName, reason);
 }
 
 void DosFile::Create(std::string_view dosName) {
@@ -300,9 +334,10 @@ void DosFile::Create(std::string_view dosName) {
   if (IsDirectory(path)) RuntimeError(kAccessDenied, "create", dosName, ReasonOf(kAccessDenied));
   f_ = std::fopen(path.c_str(), "wb");
   if (!f_) {
-    int code = errno == ENOENT ? kPathNotFound : DosCodeOfErrno(errno);
-    if (errno == ENOSPC) code = kWriteError;
-    RuntimeError(code, "create", dosName, ReasonOf(code));
+    const int err = errno;
+    const int code = DosCodeOfErrno(err, true);
+    RuntimeError(code, "create", dosName,
+                 std::string(ReasonOf(code)) + " (" + std::strerror(err) + ")");
   }
 }
 
@@ -321,7 +356,8 @@ void DosFile::ReadExact(void* buf, size_t n) {
 void DosFile::Write(const void* buf, size_t n) {
   if (!f_) RuntimeError(103, "write", name_, ReasonOf(103));
   if (std::fwrite(buf, 1, n, f_) != n || std::ferror(f_))
-    RuntimeError(kWriteError, "write", name_, ReasonOf(kWriteError));
+    RuntimeError(kWriteError, "write", name_,
+                 std::string(ReasonOf(kWriteError)) + " (" + std::strerror(errno) + ")");
 }
 
 void DosFile::Close() {
@@ -330,7 +366,9 @@ void DosFile::Close() {
   f_ = nullptr;
   // A write that only fails when the buffer reaches the disk fails here.
   bool failed = std::fclose(f) != 0;
-  if (failed && writing_) RuntimeError(kWriteError, "close", name_, ReasonOf(kWriteError));
+  if (failed && writing_)
+    RuntimeError(kWriteError, "close", name_,
+                 std::string(ReasonOf(kWriteError)) + " (" + std::strerror(errno) + ")");
 }
 
 bool DosFile::TryRead(void* buf, size_t n, size_t& got) {
@@ -374,8 +412,24 @@ std::string RuntimeErrorText(int code, std::string_view operation, std::string_v
   return s;
 }
 
+namespace {
+void (*g_beforeReport)() = nullptr;
+bool g_inBeforeReport = false;
+}  // namespace
+
+void SetBeforeErrorReport(void (*hook)()) { g_beforeReport = hook; }
+
 void RuntimeError(int code, std::string_view operation, std::string_view file,
                   std::string_view reason) {
+  if (g_beforeReport && !g_inBeforeReport) {
+    g_inBeforeReport = true;
+    try {
+      g_beforeReport();
+    } catch (const ProgramExit&) {
+      // Its own failure has been reported; this one follows.
+    }
+    g_inBeforeReport = false;
+  }
   std::string text = RuntimeErrorText(code, operation, file, reason);
   std::cerr << text << std::endl;
   if (Tracing()) TraceLine("RuntimeError " + std::to_string(code));

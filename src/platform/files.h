@@ -14,11 +14,19 @@ namespace viva::platform {
 enum DosError : int {
   kFileNotFound = 2,
   kPathNotFound = 3,
+  kTooManyFiles = 4,
   kAccessDenied = 5,
   kInvalidFormat = 11,
   kReadError = 100,
   kWriteError = 101,
 };
+
+// The DOS code of a failed host call, as the player's problem reads: a missing file 2, a
+// missing folder or a loop of links 3, too many open files 4, a refusal 5; any failure
+// while writing (a full disk, no inodes left, a quota, an I/O error) 101.
+int DosCodeOfErrno(int err, bool writing);
+// "file not found", "access denied", ... for a DOS code.
+std::string DosErrorText(int code);
 
 // The folder the program runs in (its DOS current directory). Default ".".
 void SetCurrentDir(const std::string& dir);
@@ -29,6 +37,9 @@ const std::string& CurrentDir();
 std::optional<std::string> ResolveName(std::string_view dosName);
 // The host path a new file of that name gets (an existing match, else the name as given).
 std::string PathForNewFile(std::string_view dosName);
+
+// The entry of a host folder whose name matches, case-insensitively; nullopt when none.
+std::optional<std::string> MatchInFolder(const std::string& dir, std::string_view name);
 
 struct DirEntry {
   std::string name;   // as the host spells it, at most 12 characters (8.3)
@@ -77,6 +88,7 @@ class DosFile {
   std::FILE* f_ = nullptr;
   std::string name_;   // the DOS name, for error reports
   bool writing_ = false;
+  int openError_ = 0;  // errno of the last failed open
 };
 
 // Reads a whole file by DOS name (checked); used by loaders of data files.
@@ -86,6 +98,9 @@ std::vector<uint8_t> ReadWholeFile(std::string_view dosName);
 // to standard error, shows it in the window, and ends the program with exit code N.
 [[noreturn]] void RuntimeError(int code, std::string_view operation, std::string_view file,
                                std::string_view reason);
+// Called before the report is given (not again while it runs): the game saves there what
+// must not be lost with the error.
+void SetBeforeErrorReport(void (*hook)());
 // The report's text, for tests.
 std::string RuntimeErrorText(int code, std::string_view operation, std::string_view file,
                              std::string_view reason);

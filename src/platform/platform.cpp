@@ -121,6 +121,7 @@ void ClearQuit() {
 void InstallQuitSignals() {
   std::signal(SIGINT, OnQuitSignal);
   std::signal(SIGTERM, OnQuitSignal);
+  std::signal(SIGHUP, OnQuitSignal);
 }
 
 }  // namespace viva::platform

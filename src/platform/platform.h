@@ -38,6 +38,11 @@ class Backend {
 
   // Shows a runtime error to the player (the window back end: a message box).
   virtual void ShowError(const std::string& message) { (void)message; }
+  // Tells the player something at start that does not end the game (a best-ten file
+  // that will not be saved); the window back end shows a message box over the window.
+  virtual void ShowNotice(const std::string& message) { (void)message; }
+  // A file of the game's was just replaced on disk (a back end may copy it elsewhere).
+  virtual void FileWritten(const std::string& path) { (void)path; }
 };
 
 void SetBackend(Backend* backend);
@@ -83,7 +88,7 @@ void ClearQuit();
 // Throws QuitRequested when an end was asked for and not yet thrown; the free input and
 // delay functions call it, and so do back ends inside their own waits.
 void CheckQuit();
-// SIGINT and SIGTERM call RequestQuit.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) call RequestQuit.
 void InstallQuitSignals();
 
 }  // namespace viva::platform

@@ -16,8 +16,12 @@ extern std::array<RecordEntry, 11> RecordTable;  // [1..10]
 extern int16_t RecordCount;
 extern int16_t InsertPosition;
 extern PString<10> NameEntry;
+extern bool NameEntryOpen;  // EnterName is reading the name
 
+// Reads the table; says at once when RECORDS cannot be read or will not take a save.
 void LoadRecords();
+// Enters this run's new results into RECORDS as the file holds it now (another game may
+// have saved meanwhile) and writes it whole; a failure ends with the runtime error report.
 void SaveRecords();
 int16_t FindRecordRow(int16_t moves);
 void InsertRecord(const PString<10>& name, int16_t moves);
@@ -27,11 +31,13 @@ void ShowRecords();
 
 // True once LoadRecords has run (a quit before that must not write the table).
 bool RecordsLoaded();
+// True when this run has entered results that SaveRecords has not yet written.
+bool RecordsChanged();
+// True while SaveRecords runs (a failure in it is not a reason to save again).
+bool SavingRecords();
+// The name typed so far while EnterName runs, else ten spaces: a result whose entry was
+// cut short still goes into the table.
+PString<10> NameTypedSoFar();
 void ResetRecordsForTests();
-
-// Tests: makes one step of the next SaveRecords fail with the given errno, as a full
-// disk or a vanished folder would. SaveStep::None (the default) injects nothing.
-enum class SaveStep { None, Create, Write, Flush, Close, Rename };
-void SetSaveFaultForTests(SaveStep step, int error);
 
 }  // namespace viva

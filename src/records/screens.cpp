@@ -44,6 +44,7 @@ void EnterName() {
   DrvBar(460, 327, 560, 338);
 
   NameEntry.Assign("          ");
+  NameEntryOpen = true;
   int p = 1;
   bgi::SetColor(0);
   DrvSetColor(11);
@@ -68,6 +69,7 @@ void EnterName() {
       if (p < 10) ++p;
     }
   } while (LastKey != 13);
+  NameEntryOpen = false;
 }
 
 void ShowRecords() {

@@ -497,6 +497,11 @@ struct SdlMachine::Impl {
       case SDL_QUIT:
         RequestQuit();
         break;
+      case SDL_DISPLAYEVENT:
+        // The last display gone is a window closed: the game leaves by Exit.
+        if (ev.display.event == SDL_DISPLAYEVENT_DISCONNECTED && SDL_GetNumVideoDisplays() < 1)
+          RequestQuit();
+        break;
       case SDL_WINDOWEVENT:
         windowDirty = true;
         break;
@@ -658,6 +663,18 @@ SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
   }
+  // A display that cannot be reached makes SDL fall back to a driver that shows nothing;
+  // such a driver is taken only when asked for by name.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) {
+      SDL_Quit();
+      const char* display = std::getenv("DISPLAY");
+      throw std::runtime_error(std::string("no display to open the window on (DISPLAY=") +
+                               (display ? display : "") + " cannot be reached)");
+    }
+  }
   try {
     impl_->OpenWindow();
   } catch (...) {
@@ -809,6 +826,24 @@ void SdlMachine::ShowError(const std::string& message) {
   Video().graphics = false;
   impl_->CloseWindow();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
+}
+
+void SdlMachine::ShowNotice(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Viva", message.c_str(), impl_->window);
+}
+
+std::string SdlMachine::DisplayProblem() {
+#if defined(__unix__) && !defined(__APPLE__)
+  // SDL would fall back to a window nobody sees; a driver asked for by name is taken as is.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+    return "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+           "is set); viva-headless plays without one";
+#endif
+  return {};
 }
 
 void SdlMachine::ShowStartError(const std::string& message) {

@@ -41,6 +41,9 @@ class SdlMachine : public Backend {
   void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) override;
   void TextMode() override;
   void ShowError(const std::string& message) override;
+  void ShowNotice(const std::string& message) override;
+  // Why no window could be seen here (no display and no video driver asked for), or "".
+  static std::string DisplayProblem();
   // A message box before any window exists (a game that cannot start).
   static void ShowStartError(const std::string& message);
 
