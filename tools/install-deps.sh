@@ -14,7 +14,7 @@ test_pkgs=(python3 jq hershey-fonts-data)
 case "$what" in
   run) ;;
   test) pkgs+=("${test_pkgs[@]}") ;;
-  ci) pkgs+=("${test_pkgs[@]}" googletest libbenchmark-dev xvfb xauth xdotool sox
+  ci) pkgs+=("${test_pkgs[@]}" googletest libbenchmark-dev xvfb xauth xdotool imagemagick sox
              clang libclang-rt-dev dpkg-dev) ;;
   fuzz) pkgs+=(python3 clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
@@ -24,7 +24,6 @@ case "$what" in
          command -v npm >/dev/null || pkgs+=(nodejs npm) ;;
   *) echo "install-deps.sh: unknown set '$what' (run, test, ci, fuzz, bench, deb, words)" >&2; exit 2 ;;
 esac
-[ "$what" = ci ] && pkgs+=(xdotool imagemagick python3)  # the window's records tests
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
