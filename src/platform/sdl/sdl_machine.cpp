@@ -21,31 +21,29 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/delay_schedule.h"
 #include "platform/frame.h"
+#include "platform/frame_pacer.h"
 #include "platform/input_gate.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/png.h"
 #include "platform/recorder.h"
 #include "platform/speaker.h"
+#include "platform/tone_clock.h"
 #include "platform/video.h"
 
 namespace viva::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PaceClock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 // Polls in a row without drawing, delaying or new input after which the program is
 // taken to be waiting for the player: from then on each poll may sleep a little.
 constexpr int kIdlePolls = 64;
 constexpr int kIdleSleepMs = 25;
-// A delay called more than this after the previous one returned begins a new run (its
-// time counts from now); sooner, it keeps the run's schedule, catching up on time the
-// program or the presenting took, unless the run has fallen hopelessly behind.
-constexpr auto kDelaySlack = std::chrono::milliseconds(50);
-constexpr auto kDelayGiveUp = std::chrono::milliseconds(250);
 // Tone changes sound this long after the program made them.
 constexpr double kAudioLatencyMs = 40;
 constexpr int kAudioRate = 48000;
@@ -127,11 +125,10 @@ uint16_t ButtonBit(uint8_t button) {
 }
 
 // The speaker: the program stamps tone changes on its clock; the audio callback renders
-// them a fixed latency later. The offset between the two clocks is set when a tune
-// starts and kept through it, so the lengths of notes come out to the sample.
+// them a fixed latency later (ToneClock keeps the two clocks together).
 class Speaker {
  public:
-  explicit Speaker(int volume) : volume_(std::clamp(volume, 0, 100)) {}
+  explicit Speaker(int volume) : volume_(std::clamp(volume, 0, 100)), clock_(kAudioLatencyMs) {}
   ~Speaker() { Close(); }
 
   void Open() {
@@ -166,7 +163,7 @@ class Speaker {
 
   // The device is paused after a while of silence, so an idle game wakes no audio thread.
   void Idle(double programMs) {
-    if (dev_ == 0 || paused_ || hz_ != 0 || programMs - lastChangeMs_ < 2000) return;
+    if (dev_ == 0 || paused_ || !clock_.QuietFor(programMs, 2000)) return;
     SDL_PauseAudioDevice(dev_, 1);
     paused_ = true;
   }
@@ -178,21 +175,7 @@ class Speaker {
       paused_ = false;
     }
     double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
-    double target = programMs + offset_;
-    bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
-    // Early changes wait in the queue and the notes keep their lengths: a device that
-    // lags (SDL's disk writer on a busy machine) drifts a few tens of ms in a tune.
-    if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kAudioLatencyMs * 8) {
-      // A new tune, or the clocks have drifted so far apart that the change would fall
-      // in what is already rendered (or much too late): start again at the latency.
-      offset_ = renderedMs + kAudioLatencyMs - programMs;
-      anchored_ = true;
-      target = programMs + offset_;
-    }
-    target = std::max(target, lastTargetMs_);
-    lastTargetMs_ = target;
-    lastChangeMs_ = programMs;
-    hz_ = hz;
+    double target = clock_.Place(programMs, hz, renderedMs);
     std::lock_guard<std::mutex> lock(mutex_);
     incoming_.push_back({target, hz});
   }
@@ -220,9 +203,7 @@ class Speaker {
   int64_t next_ = 0;                  // audio thread
   std::atomic<int64_t> rendered_{0};  // samples handed to the device so far
   // Program side.
-  bool anchored_ = false;
-  double offset_ = 0, lastTargetMs_ = 0, lastChangeMs_ = -1e9;
-  unsigned hz_ = 0;
+  ToneClock clock_;
   bool paused_ = false;
 };
 
@@ -261,19 +242,13 @@ struct SdlMachine::Impl {
   uint64_t shownVersion = ~uint64_t{0};
   bool shownGraphics = false;
   bool windowDirty = true;
-  Clock::time_point nextPresent{};
-  Clock::time_point lastPresent{};
-  Clock::duration presentCost{};     // a running mean
-  Clock::duration refresh = std::chrono::microseconds(16667);
+  FramePacer pacer;
 
   // Polling.
   int polls = 0;
   uint64_t seenVersion = 0;
 
-  // Delay.
-  Clock::time_point deadline{};
-  Clock::time_point delayReturned{};
-  bool haveDeadline = false;
+  DelaySchedule delays;
 
   // Input.
   uint16_t hostButtons = 0;
@@ -289,17 +264,8 @@ struct SdlMachine::Impl {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   }
 
-  // The program's clock for stamping tone changes: right after a delay it is the delay's
-  // deadline, so note lengths come out as the program asked, not as the scheduler woke
-  // it or a slow frame held it up.
-  double ProgramMs() const {
-    auto now = Clock::now();
-    if (haveDeadline && now - delayReturned < std::chrono::milliseconds(2) &&
-        now - deadline < kDelayGiveUp) {
-      return Ms(deadline - start).count();
-    }
-    return Ms(now - start).count();
-  }
+  // The program's clock for stamping tone changes.
+  double ProgramMs() const { return Ms(delays.ProgramTime(Clock::now()) - start).count(); }
 
   void OpenWindow() {
     double shapeW = kScreenWidth, shapeH = options.aspect ? 480 : kScreenHeight;
@@ -333,7 +299,7 @@ struct SdlMachine::Impl {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30) {
-      refresh = std::chrono::microseconds(1000000 / mode.refresh_rate);
+      pacer.SetRefresh(std::chrono::microseconds(1000000 / mode.refresh_rate));
     }
     // The game draws its own pointer.
     if (input.Mouse().Installed()) SDL_ShowCursor(SDL_DISABLE);
@@ -369,30 +335,15 @@ struct SdlMachine::Impl {
     return windowDirty || v.version != shownVersion || v.graphics != shownGraphics;
   }
 
-  Clock::time_point PresentDue() const { return nextPresent; }
-
-  bool PresentFits(Clock::time_point at, Clock::time_point notAfter) const {
-    return at + presentCost <= notAfter || at - lastPresent >= 4 * refresh;
-  }
-
-  // Shows the screen if it changed, at most once a display refresh. Inside a delay a
-  // frame that would run past the delay's end waits for the next delay (the last step of
-  // a paced run has no later step to make up for it), unless it has waited long.
+  // Shows the screen if it changed and the pacer lets it (see FramePacer).
   void Present(Clock::time_point notAfter = Clock::time_point::max()) {
     if (!FramePending()) return;
     auto now = Clock::now();
-    if (now < nextPresent) return;
-    if (!PresentFits(now, notAfter)) return;
+    if (!pacer.MayPresent(now, notAfter)) return;
     const VideoMemory& v = Video();
     if (v.version != shownVersion || v.graphics != shownGraphics) Upload();
     Draw();
-    // A slow renderer (software GL) must not take the program's time: at most a third
-    // of it goes to presenting.
-    auto done = Clock::now();
-    auto cost = done - now;
-    presentCost = (3 * presentCost + cost) / 4;
-    lastPresent = done;
-    nextPresent = now + std::max<Clock::duration>(refresh, 3 * cost);
+    pacer.Presented(now, Clock::now());
     windowDirty = false;
   }
 
@@ -463,7 +414,7 @@ struct SdlMachine::Impl {
     std::fflush(nullptr);
     int timeout = maxMs;
     if (FramePending()) {
-      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(PresentDue() - Clock::now());
+      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(pacer.Due() - Clock::now());
       timeout = std::clamp(static_cast<int>(until.count()) + 1, 0, maxMs);
     }
     SDL_Event ev;
@@ -639,7 +590,7 @@ struct SdlMachine::Impl {
     // Between the delays of a paced run (the help reveal polls the keys at every step)
     // the frame waits for the next delay, which shows it within its own time; shown
     // here, it would count as the program's time and could break the run's schedule.
-    if (!haveDeadline || Clock::now() - delayReturned > kDelaySlack) Present();
+    if (!delays.InRun(Clock::now())) Present();
     uint64_t v = Video().version;
     if (v != seenVersion) {
       seenVersion = v;
@@ -733,11 +684,7 @@ void SdlMachine::Delay(unsigned ms) {
   m.polls = 0;
   bool quitAtStart = QuitPending();
   auto now = Clock::now();
-  if (!m.haveDeadline || now - m.delayReturned > kDelaySlack || now - m.deadline > kDelayGiveUp) {
-    m.deadline = now;
-  }
-  m.haveDeadline = true;
-  m.deadline += std::chrono::milliseconds(ms);
+  const auto deadline = m.delays.Begin(now, ms);
   auto begun = now;
   m.input.BeginDelay(ms);
   for (;;) {
@@ -745,15 +692,12 @@ void SdlMachine::Delay(unsigned ms) {
     if (m.input.Pending()) {
       m.input.Step(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
     }
-    m.Present(m.deadline);
+    m.Present(deadline);
     // Asked to end during the delay: the program's next call takes it out.
     if (!quitAtStart && QuitPending()) break;
     now = Clock::now();
-    if (now >= m.deadline) break;
-    auto until = m.deadline;
-    if (m.FramePending() && m.PresentDue() < until && m.PresentFits(m.PresentDue(), m.deadline)) {
-      until = std::max(m.PresentDue(), now);
-    }
+    if (now >= deadline) break;
+    auto until = m.pacer.WakeAt(now, deadline, m.FramePending());
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
     if (left >= 2) {
       SDL_Event ev;
@@ -764,7 +708,7 @@ void SdlMachine::Delay(unsigned ms) {
   }
   m.input.EndDelay();
   m.NoteQuit();
-  m.delayReturned = Clock::now();
+  m.delays.Returned(Clock::now());
 }
 
 uint64_t SdlMachine::NowMs() { return impl_->Now(); }
