@@ -127,6 +127,7 @@ TEST(FramePacer, ADelaySleepsToTheFramesTurnOrToItsDeadline) {
            {"the frame's turn is past and it fits now", 1112, 1120, true, 1112},
            {"the frame would not fit: the deadline", 1105, 1111, true, 1111},
            {"the frame's turn comes after the deadline", 1100, 1108, true, 1108},
+           {"the turn is past, no time left to show it: sleep on", 1110.5, 1112, true, 1112},
        }) {
     EXPECT_NEAR(MsOf(p.WakeAt(At(c.now), At(c.deadline), c.pending)), c.wake, 1e-6) << c.what;
   }

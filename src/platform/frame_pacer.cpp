@@ -16,7 +16,10 @@ void FramePacer::Presented(PaceTime began, PaceTime done) {
 }
 
 PaceTime FramePacer::WakeAt(PaceTime now, PaceTime deadline, bool framePending) const {
-  if (framePending && next_ < deadline && Fits(next_, deadline)) return std::max(next_, now);
+  // The frame is judged at the instant it could begin: a turn already past does not
+  // make a frame fit that cannot begin before now (a delay would then spin).
+  PaceTime at = std::max(next_, now);
+  if (framePending && at < deadline && Fits(at, deadline)) return at;
   return deadline;
 }
 
