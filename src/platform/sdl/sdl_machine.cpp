@@ -217,6 +217,7 @@ SdlOptions SdlOptions::FromEnvironment() {
   if (auto v = EnvNumber("VIVA_VOLUME")) o.volume = static_cast<int>(std::clamp(*v, 0.0, 100.0));
   o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
   if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
+  if (const char* r = std::getenv("VIVA_RENDERER"); r && std::strcmp(r, "gl") == 0) o.gl = true;
   return o;
 }
 
@@ -229,10 +230,9 @@ struct SdlMachine::Impl {
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;      // 640 x 350, nearest
-  SDL_Texture* prescaled = nullptr;  // an integer multiple of it, smoothed to the window
-  int prescaledW = 0, prescaledH = 0;
-  bool targets = false;              // the renderer can draw into textures
+  SDL_Texture* frame = nullptr;  // the screen at its size in the window, scaled on upload
+  int frameW = 0, frameH = 0;
+  Uint32 frameFormat = SDL_PIXELFORMAT_ARGB8888;
 
   InputGate input;
   Speaker speaker;
@@ -281,20 +281,27 @@ struct SdlMachine::Impl {
     int w = static_cast<int>(std::lround(shapeW * scale));
     int h = static_cast<int>(std::lround(shapeH * scale));
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A 640 x 350 picture needs no GPU: the software renderer draws into the window's own
+    // surface, which stays off GL, and the window is made once. For GL the window is
+    // made fit for it at once, or SDL would make it anew for the renderer.
+    if (options.gl) {
+      flags |= SDL_WINDOW_OPENGL;
+    } else {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     window = SDL_CreateWindow("Viva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
 
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    renderer = SDL_CreateRenderer(window, -1, options.gl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_RendererInfo info;
-    targets = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
-
-    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kScreenWidth, kScreenHeight);
-    if (!frame) throw std::runtime_error(std::string("cannot make the screen texture: ") + SDL_GetError());
-    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    // In the window's own pixel format the software renderer's copy is a plain one.
+    Uint32 format = SDL_GetWindowPixelFormat(window);
+    if (!options.gl && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
+      frameFormat = format;
+    }
 
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window);
@@ -308,11 +315,11 @@ struct SdlMachine::Impl {
   }
 
   void CloseWindow() {
-    if (prescaled) SDL_DestroyTexture(prescaled);
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    prescaled = frame = nullptr;
+    frame = nullptr;
+    frameW = frameH = 0;
     renderer = nullptr;
     window = nullptr;
   }
@@ -340,23 +347,24 @@ struct SdlMachine::Impl {
     if (!FramePending()) return;
     auto now = Clock::now();
     if (!pacer.MayPresent(now, notAfter)) return;
-    const VideoMemory& v = Video();
-    if (v.version != shownVersion || v.graphics != shownGraphics) Upload();
     Draw();
     pacer.Presented(now, Clock::now());
     windowDirty = false;
   }
 
+  // The screen converted and scaled into the frame texture, which has the size the
+  // screen has in the window.
   void Upload() {
     const VideoMemory& v = Video();
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
+    if (frame && SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
       if (v.graphics) {
-        ConvertVisible(v, table, static_cast<uint32_t*>(pixels), pitch);
+        ConvertScaled(v, table, static_cast<uint32_t*>(pixels), pitch, frameW, frameH);
       } else {
-        for (int y = 0; y < kScreenHeight; ++y) {
-          std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, kScreenWidth * 4);
+        for (int y = 0; y < frameH; ++y) {
+          std::memset(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0,
+                      static_cast<size_t>(frameW) * 4);
         }
       }
       SDL_UnlockTexture(frame);
@@ -365,37 +373,40 @@ struct SdlMachine::Impl {
     shownGraphics = v.graphics;
   }
 
-  // Sharp scaling: nearest-neighbour up to the next integer multiple, then a smooth step
-  // down to the window, so pixels stay crisp and uneven scales do not show as uneven rows.
-  void Draw() {
-    int outW = 0, outH = 0;
+  // Where the frame goes in the renderer's output of outW x outH.
+  SDL_Rect FrameRect(int& outW, int& outH) const {
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    SDL_Rect dst = ScreenRect(outW, outH);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    int fx = std::max(1, (dst.w + kScreenWidth - 1) / kScreenWidth);
-    int fy = std::max(1, (dst.h + kScreenHeight - 1) / kScreenHeight);
-    bool exact = dst.w == fx * kScreenWidth && dst.h == fy * kScreenHeight;
-    if (targets && !exact && EnsurePrescaled(fx * kScreenWidth, fy * kScreenHeight)) {
-      SDL_SetRenderTarget(renderer, prescaled);
-      SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer, nullptr);
-      SDL_RenderCopy(renderer, prescaled, nullptr, &dst);
-    } else {
-      SDL_RenderCopy(renderer, frame, nullptr, &dst);
-    }
-    SDL_RenderPresent(renderer);
+    return ScreenRect(std::max(outW, 1), std::max(outH, 1));
   }
 
-  bool EnsurePrescaled(int w, int h) {
-    if (prescaled && prescaledW == w && prescaledH == h) return true;
-    if (prescaled) SDL_DestroyTexture(prescaled);
-    prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!prescaled) return false;
-    SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-    prescaledW = w;
-    prescaledH = h;
+  // A frame texture of w x h; false when none can be made.
+  bool FrameSized(int w, int h) {
+    if (frame && frameW == w && frameH == h) return true;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!frame) {
+      frameW = frameH = 0;
+      return false;
+    }
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    frameW = w;
+    frameH = h;
+    shownVersion = ~uint64_t{0};  // its pixels are new
     return true;
+  }
+
+  // The frame copied one to one into the window; only a letterboxed window is cleared.
+  void Draw() {
+    int outW = 0, outH = 0;
+    SDL_Rect dst = FrameRect(outW, outH);
+    if (!FrameSized(dst.w, dst.h)) return;
+    if (shownVersion != Video().version || shownGraphics != Video().graphics) Upload();
+    if (dst.w != outW || dst.h != outH) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopy(renderer, frame, nullptr, &dst);
+    SDL_RenderPresent(renderer);
   }
 
   // --- events ----------------------------------------------------------------------
@@ -730,7 +741,11 @@ void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_
 }
 
 void SdlMachine::UploadFrameNow() {
-  if (impl_->renderer) impl_->Upload();
+  Impl& m = *impl_;
+  if (!m.renderer) return;
+  int outW = 0, outH = 0;
+  SDL_Rect dst = m.FrameRect(outW, outH);
+  if (m.FrameSized(dst.w, dst.h)) m.Upload();
 }
 
 void SdlMachine::DrawFrameNow() {
