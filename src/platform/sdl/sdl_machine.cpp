@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -21,12 +22,14 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/data_location.h"
 #include "platform/delay_schedule.h"
 #include "platform/frame.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_gate.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/pictures_folder.h"
 #include "platform/png.h"
 #include "platform/recorder.h"
 #include "platform/speaker.h"
@@ -48,6 +51,7 @@ constexpr int kIdleSleepMs = 25;
 constexpr double kAudioLatencyMs = 40;
 constexpr int kAudioRate = 48000;
 constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
+constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 std::optional<double> EnvNumber(const char* name) {
   const char* v = std::getenv(name);
@@ -253,6 +257,7 @@ struct SdlMachine::Impl {
   // Input.
   uint16_t hostButtons = 0;
   bool suppressText = false;  // the key just handled must not type its character
+  Clock::time_point titleUntil{};  // when a notice in the title bar goes
 
   // Recording.
   std::FILE* recordFile = nullptr;
@@ -415,6 +420,7 @@ struct SdlMachine::Impl {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev);
     NoteQuit();
+    TitleTick();
   }
 
   // Sleeps until an event comes or maxMs pass, but not past the next due frame.
@@ -496,7 +502,8 @@ struct SdlMachine::Impl {
       if (!k.repeat) ToggleFullscreen();
       return;
     }
-    if (sc == SDL_SCANCODE_PRINTSCREEN) {
+    // Desktops often take PrintScreen for themselves: Ctrl+F5 does the same.
+    if (sc == SDL_SCANCODE_PRINTSCREEN || (ctrl && !shift && sc == SDL_SCANCODE_F5)) {
       if (!k.repeat) Screenshot();
       return;
     }
@@ -560,32 +567,50 @@ struct SdlMachine::Impl {
     windowDirty = true;
   }
 
+  // The screen as a PNG in the user's pictures folder (the records folder when that
+  // cannot be written); the saved name shows in the title bar for a few seconds.
   void Screenshot() {
     std::vector<uint8_t> pixels(kScreenWidth * kScreenHeight);
     CopyVisible(Video(), pixels.data());
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "viva-%Y%m%d-%H%M%S", &tm);
-    std::vector<std::string> dirs = {"."};
-    if (const char* home = std::getenv("HOME"); home && *home) dirs.push_back(home);
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> dirs = {PicturesFolder(std::getenv("XDG_CONFIG_HOME"), home, RecordsDir())};
+    if (dirs[0] != RecordsDir()) dirs.push_back(RecordsDir());
     for (const auto& dir : dirs) {
       for (int n = 1; n < 100; ++n) {
-        std::string path = dir + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
-          std::fclose(f);
-          continue;
-        }
+        std::string path = dir + "/" + ScreenshotName(tm, n);
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) || ec) continue;
         if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight)) {
           std::printf("Screenshot saved: %s\n", path.c_str());
           std::fflush(stdout);
+          std::string shown = path;
+          if (home && *home && shown.rfind(std::string(home) + "/", 0) == 0) {
+            shown = "~" + shown.substr(std::strlen(home));
+          }
+          ShowTitle("Viva: saved " + shown);
           return;
         }
         break;  // this folder cannot be written; try the next
       }
     }
     std::fprintf(stderr, "viva: the screenshot could not be saved\n");
+    ShowTitle("Viva: the screenshot could not be saved");
+  }
+
+  // A notice in the title bar, for a few seconds.
+  void ShowTitle(const std::string& text) {
+    if (!window) return;
+    SDL_SetWindowTitle(window, text.c_str());
+    titleUntil = Clock::now() + kNoticeTime;
+  }
+
+  void TitleTick() {
+    if (titleUntil == Clock::time_point{} || Clock::now() < titleUntil) return;
+    titleUntil = {};
+    if (window) SDL_SetWindowTitle(window, "Viva");
   }
 
   // --- the program's calls ---------------------------------------------------------
