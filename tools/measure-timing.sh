@@ -158,7 +158,8 @@ prompts=$(count "В ы б е р и т е")
 key Return
 await "В ы б е р и т е" $((prompts + 1))
 sleep 0.5
-key alt+e
+# The game ends on the key going down: its window is gone before the key comes up.
+xdotool key --window "$WIN" alt+e 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$VPID" 2>/dev/null || break; sleep 0.1; done
 wait "$VPID" || fail "viva ended with an error"
 VPID=
