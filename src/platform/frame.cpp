@@ -75,9 +75,25 @@ inline uint32_t Mix(uint32_t p, uint32_t q, uint32_t w) {
 
 }  // namespace
 
+RowSpan ScaledRows(int h, int first, int end) {
+  if (h <= 0 || first >= end) return {0, 0};
+  const std::vector<Tap> rows = Taps(kScreenHeight, h);
+  RowSpan span{h, 0};
+  for (int y = 0; y < h; ++y) {
+    const Tap& t = rows[static_cast<size_t>(y)];
+    if (t.second >= first && t.first < end) {
+      span.first = std::min(span.first, y);
+      span.end = y + 1;
+    }
+  }
+  return span.first < span.end ? span : RowSpan{0, 0};
+}
+
 void ConvertScaled(const VideoMemory& video, const ArgbTable& table, uint32_t* out, int pitch,
-                   int w, int h) {
+                   int w, int h, int first, int end) {
   if (w <= 0 || h <= 0) return;
+  first = std::clamp(first, 0, h);
+  end = end < 0 ? h : std::clamp(end, first, h);
   const std::vector<Tap> cols = Taps(kScreenWidth, w);
   const std::vector<Tap> rows = Taps(kScreenHeight, h);
   // Source rows scaled across, two kept: output rows use source rows in rising order.
@@ -96,8 +112,8 @@ void ConvertScaled(const VideoMemory& video, const ArgbTable& table, uint32_t* o
     return line;
   };
   auto* base = reinterpret_cast<uint8_t*>(out);
-  for (int y = 0; y < h; ++y) {
-    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitch);
+  for (int y = first; y < end; ++y) {
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y - first) * pitch);
     const Tap& t = rows[static_cast<size_t>(y)];
     const uint32_t* a = across(t.first);
     if (!t.weight) {

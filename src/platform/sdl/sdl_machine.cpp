@@ -236,6 +236,10 @@ struct SdlMachine::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* frame = nullptr;  // the screen at its size in the window, scaled on upload
   int frameW = 0, frameH = 0;
+  bool frameValid = false;  // the texture or the window's surface shows `shownPixels`
+  SDL_Surface* shownSurface = nullptr;
+  std::vector<uint8_t> shownPixels = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
+  std::vector<uint8_t> currentPixels = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
   Uint32 frameFormat = SDL_PIXELFORMAT_ARGB8888;
 
   InputGate input;
@@ -286,8 +290,8 @@ struct SdlMachine::Impl {
     int w = static_cast<int>(std::lround(shapeW * scale));
     int h = static_cast<int>(std::lround(shapeH * scale));
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // A 640 x 350 picture needs no GPU: the software renderer draws into the window's own
-    // surface, which stays off GL, and the window is made once. For GL the window is
+    // A 640 x 350 picture needs no GPU: the frame is written straight into the window's
+    // own surface, which stays off GL, and the window is made once. For GL the window is
     // made fit for it at once, or SDL would make it anew for the renderer.
     if (options.gl) {
       flags |= SDL_WINDOW_OPENGL;
@@ -299,6 +303,13 @@ struct SdlMachine::Impl {
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
 
+    if (!options.gl) {
+      if (SDL_Surface* surface = SDL_GetWindowSurface(window); surface && Writable(surface)) {
+        FinishWindow();
+        return;
+      }
+    }
+    // A surface in some other pixel format (or GL): a renderer converts.
     renderer = SDL_CreateRenderer(window, -1, options.gl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -307,7 +318,16 @@ struct SdlMachine::Impl {
     if (!options.gl && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
       frameFormat = format;
     }
+    FinishWindow();
+  }
 
+  // The frame is written as 0xFFRRGGBB: a surface of 32-bit pixels in that order takes it.
+  static bool Writable(const SDL_Surface* s) {
+    Uint32 f = s->format->format;
+    return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
+  }
+
+  void FinishWindow() {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30) {
@@ -324,6 +344,7 @@ struct SdlMachine::Impl {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     frame = nullptr;
+    shownSurface = nullptr;
     frameW = frameH = 0;
     renderer = nullptr;
     window = nullptr;
@@ -342,7 +363,7 @@ struct SdlMachine::Impl {
   // --- presenting ------------------------------------------------------------------
 
   bool FramePending() const {
-    if (!renderer) return false;
+    if (!window) return false;
     const VideoMemory& v = Video();
     return windowDirty || v.version != shownVersion || v.graphics != shownGraphics;
   }
@@ -357,30 +378,110 @@ struct SdlMachine::Impl {
     windowDirty = false;
   }
 
-  // The screen converted and scaled into the frame texture, which has the size the
-  // screen has in the window.
-  void Upload() {
+  // The rows of the frame to write: all of them, or those that show screen rows changed
+  // since the last frame (a dissolve's step changes a few).
+  RowSpan ChangedRows() {
     const VideoMemory& v = Video();
+    if (!v.graphics) return {0, frameH};
+    CopyVisible(v, currentPixels.data());
+    RowSpan rows{0, frameH};
+    if (shownGraphics && frameValid) {
+      int first = 0, end = kScreenHeight;
+      auto same = [&](int y) {
+        return std::memcmp(currentPixels.data() + y * kScreenWidth,
+                           shownPixels.data() + y * kScreenWidth, kScreenWidth) == 0;
+      };
+      while (first < end && same(first)) ++first;
+      while (end > first && same(end - 1)) --end;
+      rows = ScaledRows(frameH, first, end);
+    }
+    shownPixels.swap(currentPixels);
+    return rows;
+  }
+
+  // Writes those rows at pixels (the first of them), converted and scaled.
+  void WriteRows(void* pixels, int pitch, RowSpan rows) {
+    const VideoMemory& v = Video();
+    if (v.graphics) {
+      ConvertScaled(v, table, static_cast<uint32_t*>(pixels), pitch, frameW, frameH, rows.first,
+                    rows.end);
+    } else {
+      for (int y = 0; y < rows.end - rows.first; ++y) {
+        std::memset(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0,
+                    static_cast<size_t>(frameW) * 4);
+      }
+    }
+    MarkShown();
+  }
+
+  void MarkShown() {
+    frameValid = true;
+    shownVersion = Video().version;
+    shownGraphics = Video().graphics;
+  }
+
+  // The frame texture (with a renderer) brought up to date.
+  void Upload() {
+    RowSpan rows = ChangedRows();
+    SDL_Rect r{0, rows.first, frameW, rows.end - rows.first};
     void* pixels = nullptr;
     int pitch = 0;
-    if (frame && SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
-      if (v.graphics) {
-        ConvertScaled(v, table, static_cast<uint32_t*>(pixels), pitch, frameW, frameH);
-      } else {
-        for (int y = 0; y < frameH; ++y) {
-          std::memset(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0,
-                      static_cast<size_t>(frameW) * 4);
-        }
-      }
+    if (frame && r.h > 0 && SDL_LockTexture(frame, &r, &pixels, &pitch) == 0) {
+      WriteRows(pixels, pitch, rows);
       SDL_UnlockTexture(frame);
+    } else if (r.h <= 0) {
+      MarkShown();  // nothing changed
     }
-    shownVersion = v.version;
-    shownGraphics = v.graphics;
+  }
+
+  // Without a renderer: the frame written into the window's surface, and only the
+  // changed rows sent to the display.
+  void DrawSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);  // made anew when the size changed
+    if (!surface || !Writable(surface)) return;
+    SDL_Rect dst = ScreenRect(std::max(surface->w, 1), std::max(surface->h, 1));
+    if (surface != shownSurface || dst.w != frameW || dst.h != frameH) {
+      shownSurface = surface;
+      frameW = dst.w;
+      frameH = dst.h;
+      frameValid = false;
+    }
+    const bool whole = !frameValid || windowDirty;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (!frameValid && (dst.w != surface->w || dst.h != surface->h)) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    RowSpan rows{0, 0};
+    if (!frameValid || shownVersion != Video().version || shownGraphics != Video().graphics) {
+      rows = ChangedRows();
+      auto* at = static_cast<uint8_t*>(surface->pixels) +
+                 static_cast<ptrdiff_t>(dst.y + rows.first) * surface->pitch + dst.x * 4;
+      WriteRows(at, surface->pitch, rows);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window);
+    } else if (rows.end > rows.first) {
+      SDL_Rect r{dst.x, dst.y + rows.first, dst.w, rows.end - rows.first};
+      SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    }
+  }
+
+  // The window's size in pixels.
+  void OutputSize(int& outW, int& outH) const {
+    if (renderer) {
+      SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    } else if (SDL_Surface* s = SDL_GetWindowSurface(window)) {
+      outW = s->w;
+      outH = s->h;
+    } else {
+      SDL_GetWindowSize(window, &outW, &outH);
+    }
   }
 
   // Where the frame goes in the renderer's output of outW x outH.
   SDL_Rect FrameRect(int& outW, int& outH) const {
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    OutputSize(outW, outH);
     return ScreenRect(std::max(outW, 1), std::max(outH, 1));
   }
 
@@ -396,12 +497,17 @@ struct SdlMachine::Impl {
     SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
     frameW = w;
     frameH = h;
-    shownVersion = ~uint64_t{0};  // its pixels are new
+    frameValid = false;  // its pixels are new
+    shownVersion = ~uint64_t{0};
     return true;
   }
 
   // The frame copied one to one into the window; only a letterboxed window is cleared.
   void Draw() {
+    if (!renderer) {
+      DrawSurface();
+      return;
+    }
     int outW = 0, outH = 0;
     SDL_Rect dst = FrameRect(outW, outH);
     if (!FrameSized(dst.w, dst.h)) return;
@@ -469,6 +575,7 @@ struct SdlMachine::Impl {
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         shownVersion = ~uint64_t{0};
+        frameValid = false;
         windowDirty = true;
         break;
       case SDL_KEYDOWN:
@@ -541,7 +648,7 @@ struct SdlMachine::Impl {
   void MapPointer(int wx, int wy, int& sx, int& sy) const {
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window, &winW, &winH);
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    OutputSize(outW, outH);
     double px = wx * static_cast<double>(outW) / std::max(winW, 1);
     double py = wy * static_cast<double>(outH) / std::max(winH, 1);
     SDL_Rect r = ScreenRect(outW, outH);
@@ -767,14 +874,22 @@ void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_
 
 void SdlMachine::UploadFrameNow() {
   Impl& m = *impl_;
-  if (!m.renderer) return;
+  if (!m.window) return;
+  m.frameValid = false;  // the whole screen, as after a change of window size
+  if (!m.renderer) {
+    m.DrawSurface();
+    return;
+  }
   int outW = 0, outH = 0;
   SDL_Rect dst = m.FrameRect(outW, outH);
   if (m.FrameSized(dst.w, dst.h)) m.Upload();
 }
 
 void SdlMachine::DrawFrameNow() {
-  if (impl_->renderer) impl_->Draw();
+  Impl& m = *impl_;
+  if (!m.window) return;
+  m.windowDirty = true;
+  m.Draw();
 }
 
 void SdlMachine::TextMode() {

@@ -46,8 +46,8 @@ class SdlMachine : public Backend {
   // A message box before any window exists (a game that cannot start).
   static void ShowStartError(const std::string& message);
 
-  // For benchmarks: the surface into the window's texture now (conversion, scaling and
-  // upload); the texture copied into the window and shown.
+  // For benchmarks: the whole screen converted and scaled into the window's texture (or,
+  // without a renderer, into its surface and shown); the window shown again as it is.
   void UploadFrameNow();
   void DrawFrameNow();
 
