@@ -138,3 +138,30 @@ TEST(Frame, ScaledUnevenlyOnlyTheEdgesBetweenPixelsMix) {
   EXPECT_GE(pure, 480 - 349);
   EXPECT_LT(pure, 480);
 }
+
+TEST(Frame, RewritingTheRowsOfAChangeGivesTheWholeNewFrame) {
+  // The window converts only the output rows that show changed screen rows.
+  ArgbTable t = MakeArgbTable();
+  struct Case {
+    int w, h, first, end;
+  };
+  for (const auto& c : std::vector<Case>{{640, 480, 100, 121}, {1280, 960, 0, 1},
+                                         {1280, 960, 349, 350}, {1920, 1440, 17, 18},
+                                         {320, 175, 40, 90}, {853, 480, 0, 350}}) {
+    auto video = Stripes();
+    std::vector<uint32_t> before(static_cast<size_t>(c.w) * c.h);
+    ConvertScaled(*video, t, before.data(), c.w * 4, c.w, c.h);
+    for (int y = c.first; y < c.end; ++y) {
+      uint8_t* row = video->Row(VisibleRow(*video, y));
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = static_cast<uint8_t>(15 - row[x]);
+    }
+    std::vector<uint32_t> after(before.size());
+    ConvertScaled(*video, t, after.data(), c.w * 4, c.w, c.h);
+    RowSpan span = ScaledRows(c.h, c.first, c.end);
+    ASSERT_LT(span.first, span.end);
+    ConvertScaled(*video, t, before.data() + static_cast<size_t>(span.first) * c.w, c.w * 4, c.w,
+                  c.h, span.first, span.end);
+    EXPECT_TRUE(before == after) << c.w << " x " << c.h << " rows " << c.first << ".." << c.end;
+  }
+  EXPECT_EQ(ScaledRows(480, 5, 5).end, 0) << "nothing changed";
+}
