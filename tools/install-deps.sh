@@ -8,7 +8,7 @@ set -euo pipefail
 what=${1:-run}
 pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
 case "$what" in
-  ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox) ;;
+  ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox xdotool python3-xlib) ;;
   fuzz) pkgs+=(clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
 esac
