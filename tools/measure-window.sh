@@ -3,7 +3,8 @@
 # default window is 1280 x 960): for each renderer and window size, from exec to the
 # title's dissolve and a rest after it,
 #   - the first frame after exec (the first change of the window's pixels, seen through
-#     the X DAMAGE extension on the root window, against the time just before exec),
+#     the X DAMAGE extension on the window from its creation, against the time just
+#     before exec), and the first frame of the title's dissolve,
 #   - the windows mapped (MapNotify on the root: one, unless the window is made anew),
 #   - the frames shown during the title's dissolve (its run of damage events) per second,
 #     and the CPU the game used meanwhile (/proc/PID/stat, utime + stime),
@@ -122,9 +123,10 @@ def measure(label, env_extra):
     fps = (len(run) - 1) / span if span else 0
     cpu = (run[-1][1] - run[0][1]) / HZ / span * 100 if span else 0
     r = dict(label=label, first=frames[0][0] * 1000 if frames else float("nan"), maps=maps,
+             title=run[0][0] * 1000 if run else float("nan"),
              fps=fps, frames=len(run), span=span, cpu=cpu, rss=int(st["VmRSS"]) / 1024,
              pss=int(st["Pss"]) / 1024, threads=int(st["Threads"]), nmaps=st["maps"])
-    print(f"  {label:<28} first frame {r['first']:5.1f} ms  maps {maps}  dissolve {len(run)} frames"
+    print(f"  {label:<22} first frame {r['first']:5.1f} ms (title {r['title']:5.0f} ms)  maps {maps}  dissolve {len(run)} frames"
           f" in {span:.2f} s = {fps:4.1f}/s, CPU {cpu:4.1f} %  at rest: RSS {r['rss']:5.1f} MB"
           f" PSS {r['pss']:5.1f} MB  threads {r['threads']}  memory maps {r['nmaps']}")
     return r
