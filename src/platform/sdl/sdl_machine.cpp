@@ -756,9 +756,6 @@ SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>
     SDL_Quit();
     throw;
   }
-  // The window shows the blank screen at once, not whatever the desktop left in it, while
-  // the game loads.
-  impl_->Present();
   impl_->speaker.Open();
 
   if (!options.recordPath.empty()) {
