@@ -57,7 +57,9 @@ xdotool getmouselocation >/dev/null 2>&1 || { echo "measure-timing: Xvfb did not
 
 TRACE="$WORK/trace.txt"
 AUDIO="$WORK/audio.raw"
-(cd "$DATA" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO" VIVA_TRACE="$TRACE" \
+# A sanitizer build reports libdbus's buffer at the end as a leak; it is not ours.
+(cd "$DATA" && exec env LSAN_OPTIONS="suppressions=$SRC/tests/lsan.supp" \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO" VIVA_TRACE="$TRACE" \
   VIVA_SCALE=1 HOME="$WORK" "$BUILD/viva" >"$WORK/viva.log" 2>&1) &
 VPID=$!
 

@@ -571,6 +571,8 @@ struct SdlMachine::Impl {
         break;
       case SDL_WINDOWEVENT:
         windowDirty = true;
+        // A new size brings a new surface: it is written whole.
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frameValid = false;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
