@@ -73,6 +73,12 @@ inline uint32_t Mix(uint32_t p, uint32_t q, uint32_t w) {
   return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
 }
 
+// Two rows mixed into a third (which is neither of them), q weighing w of 256.
+void MixRows(uint32_t* __restrict out, const uint32_t* __restrict p, const uint32_t* __restrict q,
+             int n, uint32_t w) {
+  for (int x = 0; x < n; ++x) out[x] = Mix(p[x], q[x], w);
+}
+
 }  // namespace
 
 RowSpan ScaledRows(int h, int first, int end) {
@@ -120,8 +126,7 @@ void ConvertScaled(const VideoMemory& video, const ArgbTable& table, uint32_t* o
       std::memcpy(dst, a, static_cast<size_t>(w) * 4);
       continue;
     }
-    const uint32_t* b = across(t.second);
-    for (int x = 0; x < w; ++x) dst[x] = Mix(a[x], b[x], t.weight);
+    MixRows(dst, a, across(t.second), w, t.weight);
   }
 }
 
