@@ -1,9 +1,11 @@
-// Presenting one frame in the window back end: conversion and texture upload, then the
-// scaled draw. Runs on SDL's dummy video driver (software renderer) unless one is set.
+// Presenting one frame in the window back end: the whole screen converted and scaled into
+// the window (its surface, or a texture with VIVA_RENDERER=gl), then the window shown
+// again. Runs on SDL's dummy video driver unless one is set.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/sdl/sdl_machine.h"
 #include "platform/video.h"
@@ -17,6 +19,7 @@ std::unique_ptr<SdlMachine> OpenMachine() {
   SdlOptions o;
   o.volume = 0;
   o.scale = 2;
+  if (const char* r = std::getenv("VIVA_RENDERER"); r && std::string(r) == "gl") o.gl = true;
   auto m = std::make_unique<SdlMachine>(o);
   VideoMemory& v = Video();
   for (size_t i = 0; i < v.pixels.size(); ++i) v.pixels[i] = static_cast<uint8_t>(i * 7 % 16);

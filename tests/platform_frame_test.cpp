@@ -1,6 +1,7 @@
 // The visible screen as the window shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,4 +53,115 @@ TEST(Frame, ShowsTheRowsFromTheOriginWrappingAtTheEndOfMemory) {
   CopyVisible(*video, idx.data());
   EXPECT_EQ(idx[118 * kScreenWidth], 818 % 16);
   EXPECT_EQ(idx[124 * kScreenWidth + 639], 12);
+}
+
+namespace {
+
+// A screen of vertical and horizontal stripes of every colour, from a wrapped origin.
+std::unique_ptr<VideoMemory> Stripes() {
+  auto video = std::make_unique<VideoMemory>();
+  for (int y = 0; y < kSurfaceRows; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) video->Row(y)[x] = static_cast<uint8_t>((x / 3 + y) % 16);
+  }
+  video->origin = 700;
+  return video;
+}
+
+uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+}  // namespace
+
+TEST(Frame, ScaledToWholeMultiplesEachPixelIsABlock) {
+  auto video = Stripes();
+  ArgbTable t = MakeArgbTable();
+  std::vector<uint32_t> plain(kScreenWidth * kScreenHeight);
+  ConvertVisible(*video, t, plain.data(), kScreenWidth * 4);
+  struct Case {
+    int fx, fy;
+  };
+  for (const auto& c : std::vector<Case>{{1, 1}, {2, 2}, {3, 3}, {2, 1}, {1, 3}}) {
+    const int w = kScreenWidth * c.fx, h = kScreenHeight * c.fy;
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    ConvertScaled(*video, t, out.data(), w * 4, w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        wrong += out[static_cast<size_t>(y) * w + x] != plain[(y / c.fy) * kScreenWidth + x / c.fx];
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.fx << " x " << c.fy;
+  }
+}
+
+TEST(Frame, ScaledUnevenlyOnlyTheEdgesBetweenPixelsMix) {
+  // At 4:3 (and smaller or larger) every output pixel is a source pixel it covers or a
+  // mix of two neighbours, and each source row keeps its share of the picture.
+  auto video = Stripes();
+  ArgbTable t = MakeArgbTable();
+  struct Case {
+    int w, h;
+  };
+  for (const auto& c : std::vector<Case>{{640, 480}, {1280, 960}, {1920, 1440}, {853, 480},
+                                         {320, 175}, {331, 181}}) {
+    const int pad = 7;
+    std::vector<uint32_t> out(static_cast<size_t>(c.w + pad) * c.h + pad, 0xDEADBEEFu);
+    ConvertScaled(*video, t, out.data(), (c.w + pad) * 4, c.w, c.h);
+    EXPECT_EQ(out[c.w], 0xDEADBEEFu) << "the pitch's padding";
+    EXPECT_EQ(out.back(), 0xDEADBEEFu) << "past the last row";
+    // Column 0 runs down the colours of source column 0: each row's red lies between the
+    // reds of the two source rows around it.
+    int bad = 0;
+    for (int y = 0; y < c.h; ++y) {
+      double centre = (y + 0.5) * kScreenHeight / c.h;
+      int r0 = std::clamp(static_cast<int>(centre - 0.5), 0, kScreenHeight - 1);
+      int r1 = std::min(r0 + 1, kScreenHeight - 1);
+      uint32_t a = Channel(t[video->Row(VisibleRow(*video, r0))[0]], 16);
+      uint32_t b = Channel(t[video->Row(VisibleRow(*video, r1))[0]], 16);
+      uint32_t got = Channel(out[static_cast<size_t>(y) * (c.w + pad)], 16);
+      bad += got < std::min(a, b) || got > std::max(a, b);
+    }
+    EXPECT_EQ(bad, 0) << c.w << " x " << c.h;
+  }
+  uint32_t one[2] = {0, 0xDEADBEEFu};
+  ConvertScaled(*video, t, one, 4, 1, 1);
+  EXPECT_EQ(one[0] >> 24, 0xFFu);
+  EXPECT_EQ(one[1], 0xDEADBEEFu);
+  // Enlarged, the mixed rows are the few at the edges: at 4:3 from 350 rows to 480, at
+  // most one output row per source edge, so at least 480 - 349 rows are pure.
+  std::vector<uint32_t> out(640 * 480);
+  ConvertScaled(*video, t, out.data(), 640 * 4, 640, 480);
+  int pure = 0;
+  for (int y = 0; y < 480; ++y) {
+    uint32_t p = out[static_cast<size_t>(y) * 640];
+    for (int k = 0; k < 16; ++k) pure += p == t[k];
+  }
+  EXPECT_GE(pure, 480 - 349);
+  EXPECT_LT(pure, 480);
+}
+
+TEST(Frame, RewritingTheRowsOfAChangeGivesTheWholeNewFrame) {
+  // The window converts only the output rows that show changed screen rows.
+  ArgbTable t = MakeArgbTable();
+  struct Case {
+    int w, h, first, end;
+  };
+  for (const auto& c : std::vector<Case>{{640, 480, 100, 121}, {1280, 960, 0, 1},
+                                         {1280, 960, 349, 350}, {1920, 1440, 17, 18},
+                                         {320, 175, 40, 90}, {853, 480, 0, 350}}) {
+    auto video = Stripes();
+    std::vector<uint32_t> before(static_cast<size_t>(c.w) * c.h);
+    ConvertScaled(*video, t, before.data(), c.w * 4, c.w, c.h);
+    for (int y = c.first; y < c.end; ++y) {
+      uint8_t* row = video->Row(VisibleRow(*video, y));
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = static_cast<uint8_t>(15 - row[x]);
+    }
+    std::vector<uint32_t> after(before.size());
+    ConvertScaled(*video, t, after.data(), c.w * 4, c.w, c.h);
+    RowSpan span = ScaledRows(c.h, c.first, c.end);
+    ASSERT_LT(span.first, span.end);
+    ConvertScaled(*video, t, before.data() + static_cast<size_t>(span.first) * c.w, c.w * 4, c.w,
+                  c.h, span.first, span.end);
+    EXPECT_TRUE(before == after) << c.w << " x " << c.h << " rows " << c.first << ".." << c.end;
+  }
+  EXPECT_EQ(ScaledRows(480, 5, 5).end, 0) << "nothing changed";
 }

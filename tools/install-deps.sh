@@ -14,8 +14,8 @@ test_pkgs=(python3 jq hershey-fonts-data)
 case "$what" in
   run) ;;
   test) pkgs+=("${test_pkgs[@]}") ;;
-  ci) pkgs+=("${test_pkgs[@]}" googletest libbenchmark-dev xvfb xauth xdotool imagemagick sox
-             clang libclang-rt-dev dpkg-dev) ;;
+  ci) pkgs+=("${test_pkgs[@]}" googletest libbenchmark-dev xvfb xauth xdotool python3-xlib
+             imagemagick sox clang libclang-rt-dev dpkg-dev) ;;
   fuzz) pkgs+=(python3 clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
   deb) pkgs+=(dpkg-dev) ;;

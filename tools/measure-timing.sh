@@ -5,7 +5,10 @@
 #
 #   tools/measure-timing.sh [BUILD_DIR]        (default: build; KEEP=1 keeps the files)
 #
-# Needs Xvfb, xdotool and python3 (Debian: xvfb xdotool python3). Takes about a minute.
+# Needs Xvfb, xdotool and python3 (Debian: xvfb xdotool python3). Takes a minute and a
+# half; QUICK=1 (the test suite's run, about 25 s) plays up to the first right guess, waits
+# 3 s instead of 10 for the CPU figure and ends the game by SIGTERM, so the picture
+# reveal and eight of the nine fanfares and shifts are left out.
 # It prints, from the trace's timestamps (first and last command of each):
 #   - the title's dissolve (252 steps of 10 ms: 2520 ms),
 #   - the help picture's reveal (289 rows, 10 ms apart: 2880 ms from the first row's copy
@@ -54,7 +57,9 @@ xdotool getmouselocation >/dev/null 2>&1 || { echo "measure-timing: Xvfb did not
 
 TRACE="$WORK/trace.txt"
 AUDIO="$WORK/audio.raw"
-(cd "$DATA" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO" VIVA_TRACE="$TRACE" \
+# A sanitizer build reports libdbus's buffer at the end as a leak; it is not ours.
+(cd "$DATA" && exec env LSAN_OPTIONS="suppressions=$SRC/tests/lsan.supp" \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO" VIVA_TRACE="$TRACE" \
   VIVA_SCALE=1 HOME="$WORK" "$BUILD/viva" >"$WORK/viva.log" 2>&1) &
 VPID=$!
 
@@ -119,7 +124,7 @@ await "В ы б е р и т е"
 sleep 2.5
 read -r -a st < <(cut -d' ' -f14,15 "/proc/$VPID/stat")
 t0=$(date +%s.%N)
-sleep 10
+sleep "$( [[ -n "${QUICK:-}" ]] && echo 3 || echo 10 )"
 read -r -a st2 < <(cut -d' ' -f14,15 "/proc/$VPID/stat")
 t1=$(date +%s.%N)
 echo "$(( st2[0] + st2[1] - st[0] - st[1] )) $(getconf CLK_TCK) $t0 $t1" >"$WORK/cpu.txt"
@@ -132,7 +137,9 @@ prompts=$(count "В ы б е р и т е")
 xdotool mousemove_relative --sync 5 5
 # Every word by a guess; each right guess waits for a key, then the fanfare and the
 # shift of the word stack.
-for w in ЛИТЕРАТУРА ТЕЛЕВИЗОР КАРТОШКА МАГАЗИН ДОРОГА КНИГА ЛУНА КОТ; do
+WORDS=(ЛИТЕРАТУРА ТЕЛЕВИЗОР КАРТОШКА МАГАЗИН ДОРОГА КНИГА ЛУНА КОТ)
+[[ -n "${QUICK:-}" ]] && WORDS=(ЛИТЕРАТУРА)
+for w in "${WORDS[@]}"; do
   await "В ы б е р и т е" $((prompts + 1))
   sleep 0.3
   right=$(count "П р а в и л ь н о")
@@ -144,6 +151,14 @@ for w in ЛИТЕРАТУРА ТЕЛЕВИЗОР КАРТОШКА МАГАЗИН
   key Return
   await "DrvCopyRect 320 121 320 122 300 168 0" $((shifts + 1))
 done
+if [[ -n "${QUICK:-}" ]]; then
+  # The shift's last step and its tone off, then an orderly end.
+  sleep 2
+  kill -TERM "$VPID"
+  for _ in $(seq 100); do kill -0 "$VPID" 2>/dev/null || break; sleep 0.1; done
+  wait "$VPID" || fail "viva ended with an error after SIGTERM"
+  VPID=
+else
 # The name, the picture in full, the table, a new game, Exit.
 await "Вы хорошо играли"
 sleep 0.3
@@ -158,14 +173,16 @@ prompts=$(count "В ы б е р и т е")
 key Return
 await "В ы б е р и т е" $((prompts + 1))
 sleep 0.5
-key alt+e
+# The game ends on the key going down: its window is gone before the key comes up.
+xdotool key --window "$WIN" alt+e 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$VPID" 2>/dev/null || break; sleep 0.1; done
 wait "$VPID" || fail "viva ended with an error"
 VPID=
+fi
 
-python3 - "$TRACE" "$AUDIO" "$WORK/cpu.txt" <<'EOF'
+python3 - "$TRACE" "$AUDIO" "$WORK/cpu.txt" "${QUICK:-}" <<'EOF'
 import struct, sys
-trace_path, audio_path, cpu_path = sys.argv[1:4]
+trace_path, audio_path, cpu_path, quick = sys.argv[1:5]
 lines = []
 for raw in open(trace_path, encoding="utf-8", errors="replace"):
     ms, _, rest = raw.rstrip("\n").partition(" ")
@@ -206,7 +223,8 @@ def reveal(start):
 h1, h2 = reveal(0)
 check("help reveal (first to last of 289)", lines[h2][0] - lines[h1][0], 2880)
 p1, p2 = reveal(h2 + 1)
-check("picture reveal (first to last of 289)", lines[p2][0] - lines[p1][0], 5760)
+if p1 >= 0 or not quick:
+    check("picture reveal (first to last of 289)", lines[p2][0] - lines[p1][0], 5760)
 
 # ShiftWordStack: its first copy to the tone off after its 22nd step.
 i = 0

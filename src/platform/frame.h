@@ -19,6 +19,19 @@ int VisibleRow(const VideoMemory& video, int y);
 void ConvertVisible(const VideoMemory& video, const ArgbTable& table, uint32_t* out,
                     int pitch);
 
+// Writes the visible pixels scaled to w x h, sharply: each output pixel takes the one or
+// two source pixels it covers on each axis by their share of it, so pixels stay crisp at
+// any size and uneven scales do not show as uneven rows. One pass, for the window.
+// Only output rows first..end-1 when given; out is then output row first.
+void ConvertScaled(const VideoMemory& video, const ArgbTable& table, uint32_t* out, int pitch,
+                   int w, int h, int first = 0, int end = -1);
+
+// The output rows of a screen scaled to h rows that show screen rows first..end-1.
+struct RowSpan {
+  int first, end;
+};
+RowSpan ScaledRows(int h, int first, int end);
+
 // Copies the 640 x 350 visible palette indices (for screenshots).
 void CopyVisible(const VideoMemory& video, uint8_t* out);
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -21,37 +22,38 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/data_location.h"
+#include "platform/delay_schedule.h"
 #include "platform/frame.h"
+#include "platform/frame_pacer.h"
 #include "platform/input_gate.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/pictures_folder.h"
 #include "platform/png.h"
 #include "platform/polled_mouse.h"
 #include "platform/recorder.h"
 #include "platform/settings.h"
 #include "platform/speaker.h"
+#include "platform/tone_clock.h"
 #include "platform/video.h"
 
 namespace viva::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PaceClock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 // Polls in a row without drawing, delaying or new input after which the program is
 // taken to be waiting for the player: from then on each poll may sleep a little.
 constexpr int kIdlePolls = 64;
 constexpr int kIdleSleepMs = 25;
-// A delay called more than this after the previous one returned begins a new run (its
-// time counts from now); sooner, it keeps the run's schedule, catching up on time the
-// program or the presenting took, unless the run has fallen hopelessly behind.
-constexpr auto kDelaySlack = std::chrono::milliseconds(50);
-constexpr auto kDelayGiveUp = std::chrono::milliseconds(250);
 // Tone changes sound this long after the program made them.
 constexpr double kAudioLatencyMs = 40;
 constexpr int kAudioRate = 48000;
 constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
+constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 // A bad setting is reported and left at its default.
 std::optional<double> EnvNumber(const char* name, double least, double greatest) {
@@ -128,11 +130,10 @@ uint16_t ButtonBit(uint8_t button) {
 }
 
 // The speaker: the program stamps tone changes on its clock; the audio callback renders
-// them a fixed latency later. The offset between the two clocks is set when a tune
-// starts and kept through it, so the lengths of notes come out to the sample.
+// them a fixed latency later (ToneClock keeps the two clocks together).
 class Speaker {
  public:
-  explicit Speaker(int volume) : volume_(std::clamp(volume, 0, 100)) {}
+  explicit Speaker(int volume) : volume_(std::clamp(volume, 0, 100)), clock_(kAudioLatencyMs) {}
   ~Speaker() { Close(); }
 
   void Open() {
@@ -167,7 +168,7 @@ class Speaker {
 
   // The device is paused after a while of silence, so an idle game wakes no audio thread.
   void Idle(double programMs) {
-    if (dev_ == 0 || paused_ || hz_ != 0 || programMs - lastChangeMs_ < 2000) return;
+    if (dev_ == 0 || paused_ || !clock_.QuietFor(programMs, 2000)) return;
     SDL_PauseAudioDevice(dev_, 1);
     paused_ = true;
   }
@@ -179,21 +180,7 @@ class Speaker {
       paused_ = false;
     }
     double renderedMs = static_cast<double>(rendered_.load()) * 1000.0 / rate_;
-    double target = programMs + offset_;
-    bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
-    // Early changes wait in the queue and the notes keep their lengths: a device that
-    // lags (SDL's disk writer on a busy machine) drifts a few tens of ms in a tune.
-    if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kAudioLatencyMs * 8) {
-      // A new tune, or the clocks have drifted so far apart that the change would fall
-      // in what is already rendered (or much too late): start again at the latency.
-      offset_ = renderedMs + kAudioLatencyMs - programMs;
-      anchored_ = true;
-      target = programMs + offset_;
-    }
-    target = std::max(target, lastTargetMs_);
-    lastTargetMs_ = target;
-    lastChangeMs_ = programMs;
-    hz_ = hz;
+    double target = clock_.Place(programMs, hz, renderedMs);
     std::lock_guard<std::mutex> lock(mutex_);
     incoming_.push_back({target, hz});
   }
@@ -221,9 +208,7 @@ class Speaker {
   int64_t next_ = 0;                  // audio thread
   std::atomic<int64_t> rendered_{0};  // samples handed to the device so far
   // Program side.
-  bool anchored_ = false;
-  double offset_ = 0, lastTargetMs_ = 0, lastChangeMs_ = -1e9;
-  unsigned hz_ = 0;
+  ToneClock clock_;
   bool paused_ = false;
 };
 
@@ -237,6 +222,7 @@ SdlOptions SdlOptions::FromEnvironment() {
   if (auto v = EnvNumber("VIVA_VOLUME", 0, 100)) o.volume = static_cast<int>(*v);
   o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
   if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
+  if (const char* r = std::getenv("VIVA_RENDERER"); r && std::strcmp(r, "gl") == 0) o.gl = true;
   return o;
 }
 
@@ -249,10 +235,13 @@ struct SdlMachine::Impl {
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;      // 640 x 350, nearest
-  SDL_Texture* prescaled = nullptr;  // an integer multiple of it, smoothed to the window
-  int prescaledW = 0, prescaledH = 0;
-  bool targets = false;              // the renderer can draw into textures
+  SDL_Texture* frame = nullptr;  // the screen at its size in the window, scaled on upload
+  int frameW = 0, frameH = 0;
+  bool frameValid = false;  // the texture or the window's surface shows `shownPixels`
+  SDL_Surface* shownSurface = nullptr;
+  std::vector<uint8_t> shownPixels = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
+  std::vector<uint8_t> currentPixels = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
+  Uint32 frameFormat = SDL_PIXELFORMAT_ARGB8888;
 
   InputGate input;
   PolledMouse hostMouse;  // host mouse events until the program reads the mouse
@@ -263,23 +252,18 @@ struct SdlMachine::Impl {
   uint64_t shownVersion = ~uint64_t{0};
   bool shownGraphics = false;
   bool windowDirty = true;
-  Clock::time_point nextPresent{};
-  Clock::time_point lastPresent{};
-  Clock::duration presentCost{};     // a running mean
-  Clock::duration refresh = std::chrono::microseconds(16667);
+  FramePacer pacer;
 
   // Polling.
   int polls = 0;
   uint64_t seenVersion = 0;
 
-  // Delay.
-  Clock::time_point deadline{};
-  Clock::time_point delayReturned{};
-  bool haveDeadline = false;
+  DelaySchedule delays;
 
   // Input.
   uint16_t hostButtons = 0;
   bool suppressText = false;  // the key just handled must not type its character
+  Clock::time_point titleUntil{};  // when a notice in the title bar goes
 
   // Recording.
   std::FILE* recordFile = nullptr;
@@ -291,17 +275,8 @@ struct SdlMachine::Impl {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   }
 
-  // The program's clock for stamping tone changes: right after a delay it is the delay's
-  // deadline, so note lengths come out as the program asked, not as the scheduler woke
-  // it or a slow frame held it up.
-  double ProgramMs() const {
-    auto now = Clock::now();
-    if (haveDeadline && now - delayReturned < std::chrono::milliseconds(2) &&
-        now - deadline < kDelayGiveUp) {
-      return Ms(deadline - start).count();
-    }
-    return Ms(now - start).count();
-  }
+  // The program's clock for stamping tone changes.
+  double ProgramMs() const { return Ms(delays.ProgramTime(Clock::now()) - start).count(); }
 
   void OpenWindow() {
     double shapeW = kScreenWidth, shapeH = options.aspect ? 480 : kScreenHeight;
@@ -317,25 +292,48 @@ struct SdlMachine::Impl {
     int w = static_cast<int>(std::lround(shapeW * scale));
     int h = static_cast<int>(std::lround(shapeH * scale));
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A 640 x 350 picture needs no GPU: the frame is written straight into the window's
+    // own surface, which stays off GL, and the window is made once. For GL the window is
+    // made fit for it at once, or SDL would make it anew for the renderer.
+    if (options.gl) {
+      flags |= SDL_WINDOW_OPENGL;
+    } else {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     window = SDL_CreateWindow("Viva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
 
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!options.gl) {
+      if (SDL_Surface* surface = SDL_GetWindowSurface(window); surface && Writable(surface)) {
+        FinishWindow();
+        return;
+      }
+    }
+    // A surface in some other pixel format (or GL): a renderer converts.
+    renderer = SDL_CreateRenderer(window, -1, options.gl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_RendererInfo info;
-    targets = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // In the window's own pixel format the software renderer's copy is a plain one.
+    Uint32 format = SDL_GetWindowPixelFormat(window);
+    if (!options.gl && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
+      frameFormat = format;
+    }
+    FinishWindow();
+  }
 
-    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kScreenWidth, kScreenHeight);
-    if (!frame) throw std::runtime_error(std::string("cannot make the screen texture: ") + SDL_GetError());
-    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+  // The frame is written as 0xFFRRGGBB: a surface of 32-bit pixels in that order takes it.
+  static bool Writable(const SDL_Surface* s) {
+    Uint32 f = s->format->format;
+    return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
+  }
 
+  void FinishWindow() {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30) {
-      refresh = std::chrono::microseconds(1000000 / mode.refresh_rate);
+      pacer.SetRefresh(std::chrono::microseconds(1000000 / mode.refresh_rate));
     }
     // The game draws its own pointer.
     if (input.Mouse().Installed()) SDL_ShowCursor(SDL_DISABLE);
@@ -344,11 +342,12 @@ struct SdlMachine::Impl {
   }
 
   void CloseWindow() {
-    if (prescaled) SDL_DestroyTexture(prescaled);
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    prescaled = frame = nullptr;
+    frame = nullptr;
+    shownSurface = nullptr;
+    frameW = frameH = 0;
     renderer = nullptr;
     window = nullptr;
   }
@@ -366,87 +365,161 @@ struct SdlMachine::Impl {
   // --- presenting ------------------------------------------------------------------
 
   bool FramePending() const {
-    if (!renderer) return false;
+    if (!window) return false;
     const VideoMemory& v = Video();
     return windowDirty || v.version != shownVersion || v.graphics != shownGraphics;
   }
 
-  Clock::time_point PresentDue() const { return nextPresent; }
-
-  bool PresentFits(Clock::time_point at, Clock::time_point notAfter) const {
-    return at + presentCost <= notAfter || at - lastPresent >= 4 * refresh;
-  }
-
-  // Shows the screen if it changed, at most once a display refresh. Inside a delay a
-  // frame that would run past the delay's end waits for the next delay (the last step of
-  // a paced run has no later step to make up for it), unless it has waited long.
+  // Shows the screen if it changed and the pacer lets it (see FramePacer).
   void Present(Clock::time_point notAfter = Clock::time_point::max()) {
     if (!FramePending()) return;
     auto now = Clock::now();
-    if (now < nextPresent) return;
-    if (!PresentFits(now, notAfter)) return;
-    const VideoMemory& v = Video();
-    if (v.version != shownVersion || v.graphics != shownGraphics) Upload();
+    if (!pacer.MayPresent(now, notAfter)) return;
     Draw();
-    // A slow renderer (software GL) must not take the program's time: at most a third
-    // of it goes to presenting.
-    auto done = Clock::now();
-    auto cost = done - now;
-    presentCost = (3 * presentCost + cost) / 4;
-    lastPresent = done;
-    nextPresent = now + std::max<Clock::duration>(refresh, 3 * cost);
+    pacer.Presented(now, Clock::now());
     windowDirty = false;
   }
 
-  void Upload() {
+  // The rows of the frame to write: all of them, or those that show screen rows changed
+  // since the last frame (a dissolve's step changes a few).
+  RowSpan ChangedRows() {
     const VideoMemory& v = Video();
+    if (!v.graphics) return {0, frameH};
+    CopyVisible(v, currentPixels.data());
+    RowSpan rows{0, frameH};
+    if (shownGraphics && frameValid) {
+      int first = 0, end = kScreenHeight;
+      auto same = [&](int y) {
+        return std::memcmp(currentPixels.data() + y * kScreenWidth,
+                           shownPixels.data() + y * kScreenWidth, kScreenWidth) == 0;
+      };
+      while (first < end && same(first)) ++first;
+      while (end > first && same(end - 1)) --end;
+      rows = ScaledRows(frameH, first, end);
+    }
+    shownPixels.swap(currentPixels);
+    return rows;
+  }
+
+  // Writes those rows at pixels (the first of them), converted and scaled.
+  void WriteRows(void* pixels, int pitch, RowSpan rows) {
+    const VideoMemory& v = Video();
+    if (v.graphics) {
+      ConvertScaled(v, table, static_cast<uint32_t*>(pixels), pitch, frameW, frameH, rows.first,
+                    rows.end);
+    } else {
+      for (int y = 0; y < rows.end - rows.first; ++y) {
+        std::memset(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0,
+                    static_cast<size_t>(frameW) * 4);
+      }
+    }
+    MarkShown();
+  }
+
+  void MarkShown() {
+    frameValid = true;
+    shownVersion = Video().version;
+    shownGraphics = Video().graphics;
+  }
+
+  // The frame texture (with a renderer) brought up to date.
+  void Upload() {
+    RowSpan rows = ChangedRows();
+    SDL_Rect r{0, rows.first, frameW, rows.end - rows.first};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) == 0) {
-      if (v.graphics) {
-        ConvertVisible(v, table, static_cast<uint32_t*>(pixels), pitch);
-      } else {
-        for (int y = 0; y < kScreenHeight; ++y) {
-          std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, kScreenWidth * 4);
-        }
-      }
+    if (frame && r.h > 0 && SDL_LockTexture(frame, &r, &pixels, &pitch) == 0) {
+      WriteRows(pixels, pitch, rows);
       SDL_UnlockTexture(frame);
+    } else if (r.h <= 0) {
+      MarkShown();  // nothing changed
     }
-    shownVersion = v.version;
-    shownGraphics = v.graphics;
   }
 
-  // Sharp scaling: nearest-neighbour up to the next integer multiple, then a smooth step
-  // down to the window, so pixels stay crisp and uneven scales do not show as uneven rows.
-  void Draw() {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    SDL_Rect dst = ScreenRect(outW, outH);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    int fx = std::max(1, (dst.w + kScreenWidth - 1) / kScreenWidth);
-    int fy = std::max(1, (dst.h + kScreenHeight - 1) / kScreenHeight);
-    bool exact = dst.w == fx * kScreenWidth && dst.h == fy * kScreenHeight;
-    if (targets && !exact && EnsurePrescaled(fx * kScreenWidth, fy * kScreenHeight)) {
-      SDL_SetRenderTarget(renderer, prescaled);
-      SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer, nullptr);
-      SDL_RenderCopy(renderer, prescaled, nullptr, &dst);
+  // Without a renderer: the frame written into the window's surface, and only the
+  // changed rows sent to the display.
+  void DrawSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);  // made anew when the size changed
+    if (!surface || !Writable(surface)) return;
+    SDL_Rect dst = ScreenRect(std::max(surface->w, 1), std::max(surface->h, 1));
+    if (surface != shownSurface || dst.w != frameW || dst.h != frameH) {
+      shownSurface = surface;
+      frameW = dst.w;
+      frameH = dst.h;
+      frameValid = false;
+    }
+    const bool whole = !frameValid || windowDirty;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (!frameValid && (dst.w != surface->w || dst.h != surface->h)) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    RowSpan rows{0, 0};
+    if (!frameValid || shownVersion != Video().version || shownGraphics != Video().graphics) {
+      rows = ChangedRows();
+      auto* at = static_cast<uint8_t*>(surface->pixels) +
+                 static_cast<ptrdiff_t>(dst.y + rows.first) * surface->pitch + dst.x * 4;
+      WriteRows(at, surface->pitch, rows);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window);
+    } else if (rows.end > rows.first) {
+      SDL_Rect r{dst.x, dst.y + rows.first, dst.w, rows.end - rows.first};
+      SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    }
+  }
+
+  // The window's size in pixels.
+  void OutputSize(int& outW, int& outH) const {
+    if (renderer) {
+      SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    } else if (SDL_Surface* s = SDL_GetWindowSurface(window)) {
+      outW = s->w;
+      outH = s->h;
     } else {
-      SDL_RenderCopy(renderer, frame, nullptr, &dst);
+      SDL_GetWindowSize(window, &outW, &outH);
     }
-    SDL_RenderPresent(renderer);
   }
 
-  bool EnsurePrescaled(int w, int h) {
-    if (prescaled && prescaledW == w && prescaledH == h) return true;
-    if (prescaled) SDL_DestroyTexture(prescaled);
-    prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!prescaled) return false;
-    SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-    prescaledW = w;
-    prescaledH = h;
+  // Where the frame goes in the renderer's output of outW x outH.
+  SDL_Rect FrameRect(int& outW, int& outH) const {
+    OutputSize(outW, outH);
+    return ScreenRect(std::max(outW, 1), std::max(outH, 1));
+  }
+
+  // A frame texture of w x h; false when none can be made.
+  bool FrameSized(int w, int h) {
+    if (frame && frameW == w && frameH == h) return true;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!frame) {
+      frameW = frameH = 0;
+      return false;
+    }
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    frameW = w;
+    frameH = h;
+    frameValid = false;  // its pixels are new
+    shownVersion = ~uint64_t{0};
     return true;
+  }
+
+  // The frame copied one to one into the window; only a letterboxed window is cleared.
+  void Draw() {
+    if (!renderer) {
+      DrawSurface();
+      return;
+    }
+    int outW = 0, outH = 0;
+    SDL_Rect dst = FrameRect(outW, outH);
+    if (!FrameSized(dst.w, dst.h)) return;
+    if (shownVersion != Video().version || shownGraphics != Video().graphics) Upload();
+    if (dst.w != outW || dst.h != outH) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopy(renderer, frame, nullptr, &dst);
+    SDL_RenderPresent(renderer);
   }
 
   // --- events ----------------------------------------------------------------------
@@ -455,6 +528,7 @@ struct SdlMachine::Impl {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev);
     NoteQuit();
+    TitleTick();
   }
 
   // Sleeps until an event comes or maxMs pass, but not past the next due frame.
@@ -465,7 +539,7 @@ struct SdlMachine::Impl {
     std::fflush(nullptr);
     int timeout = maxMs;
     if (FramePending()) {
-      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(PresentDue() - Clock::now());
+      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(pacer.Due() - Clock::now());
       timeout = std::clamp(static_cast<int>(until.count()) + 1, 0, maxMs);
     }
     SDL_Event ev;
@@ -504,10 +578,13 @@ struct SdlMachine::Impl {
         break;
       case SDL_WINDOWEVENT:
         windowDirty = true;
+        // A new size brings a new surface: it is written whole.
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frameValid = false;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         shownVersion = ~uint64_t{0};
+        frameValid = false;
         windowDirty = true;
         break;
       case SDL_KEYDOWN:
@@ -541,7 +618,8 @@ struct SdlMachine::Impl {
       if (!k.repeat) ToggleFullscreen();
       return;
     }
-    if (sc == SDL_SCANCODE_PRINTSCREEN) {
+    // Desktops often take PrintScreen for themselves: Ctrl+F5 does the same.
+    if (sc == SDL_SCANCODE_PRINTSCREEN || (ctrl && !shift && sc == SDL_SCANCODE_F5)) {
       if (!k.repeat) Screenshot();
       return;
     }
@@ -579,7 +657,7 @@ struct SdlMachine::Impl {
   void MapPointer(int wx, int wy, int& sx, int& sy) const {
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window, &winW, &winH);
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    OutputSize(outW, outH);
     double px = wx * static_cast<double>(outW) / std::max(winW, 1);
     double py = wy * static_cast<double>(outH) / std::max(winH, 1);
     SDL_Rect r = ScreenRect(outW, outH);
@@ -605,32 +683,50 @@ struct SdlMachine::Impl {
     windowDirty = true;
   }
 
+  // The screen as a PNG in the user's pictures folder (the records folder when that
+  // cannot be written); the saved name shows in the title bar for a few seconds.
   void Screenshot() {
     std::vector<uint8_t> pixels(kScreenWidth * kScreenHeight);
     CopyVisible(Video(), pixels.data());
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "viva-%Y%m%d-%H%M%S", &tm);
-    std::vector<std::string> dirs = {"."};
-    if (const char* home = std::getenv("HOME"); home && *home) dirs.push_back(home);
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> dirs = {PicturesFolder(std::getenv("XDG_CONFIG_HOME"), home, RecordsDir())};
+    if (dirs[0] != RecordsDir()) dirs.push_back(RecordsDir());
     for (const auto& dir : dirs) {
       for (int n = 1; n < 100; ++n) {
-        std::string path = dir + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
-          std::fclose(f);
-          continue;
-        }
+        std::string path = dir + "/" + ScreenshotName(tm, n);
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) || ec) continue;
         if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight)) {
           std::printf("Screenshot saved: %s\n", path.c_str());
           std::fflush(stdout);
+          std::string shown = path;
+          if (home && *home && shown.rfind(std::string(home) + "/", 0) == 0) {
+            shown = "~" + shown.substr(std::strlen(home));
+          }
+          ShowTitle("Viva: saved " + shown);
           return;
         }
         break;  // this folder cannot be written; try the next
       }
     }
     std::fprintf(stderr, "viva: the screenshot could not be saved\n");
+    ShowTitle("Viva: the screenshot could not be saved");
+  }
+
+  // A notice in the title bar, for a few seconds.
+  void ShowTitle(const std::string& text) {
+    if (!window) return;
+    SDL_SetWindowTitle(window, text.c_str());
+    titleUntil = Clock::now() + kNoticeTime;
+  }
+
+  void TitleTick() {
+    if (titleUntil == Clock::time_point{} || Clock::now() < titleUntil) return;
+    titleUntil = {};
+    if (window) SDL_SetWindowTitle(window, "Viva");
   }
 
   // --- the program's calls ---------------------------------------------------------
@@ -647,7 +743,7 @@ struct SdlMachine::Impl {
     // Between the delays of a paced run (the help reveal polls the keys at every step)
     // the frame waits for the next delay, which shows it within its own time; shown
     // here, it would count as the program's time and could break the run's schedule.
-    if (!haveDeadline || Clock::now() - delayReturned > kDelaySlack) Present();
+    if (!delays.InRun(Clock::now())) Present();
     uint64_t v = Video().version;
     if (v != seenVersion) {
       seenVersion = v;
@@ -753,11 +849,7 @@ void SdlMachine::Delay(unsigned ms) {
   m.polls = 0;
   bool quitAtStart = QuitPending();
   auto now = Clock::now();
-  if (!m.haveDeadline || now - m.delayReturned > kDelaySlack || now - m.deadline > kDelayGiveUp) {
-    m.deadline = now;
-  }
-  m.haveDeadline = true;
-  m.deadline += std::chrono::milliseconds(ms);
+  const auto deadline = m.delays.Begin(now, ms);
   auto begun = now;
   m.input.BeginDelay(ms);
   m.hostMouse.Delay();
@@ -766,15 +858,12 @@ void SdlMachine::Delay(unsigned ms) {
     if (m.input.Pending()) {
       m.input.Step(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
     }
-    m.Present(m.deadline);
+    m.Present(deadline);
     // Asked to end during the delay: the program's next call takes it out.
     if (!quitAtStart && QuitPending()) break;
     now = Clock::now();
-    if (now >= m.deadline) break;
-    auto until = m.deadline;
-    if (m.FramePending() && m.PresentDue() < until && m.PresentFits(m.PresentDue(), m.deadline)) {
-      until = std::max(m.PresentDue(), now);
-    }
+    if (now >= deadline) break;
+    auto until = m.pacer.WakeAt(now, deadline, m.FramePending());
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
     if (left >= 2) {
       SDL_Event ev;
@@ -785,7 +874,7 @@ void SdlMachine::Delay(unsigned ms) {
   }
   m.input.EndDelay();
   m.NoteQuit();
-  m.delayReturned = Clock::now();
+  m.delays.Returned(Clock::now());
 }
 
 uint64_t SdlMachine::NowMs() { return impl_->Now(); }
@@ -807,11 +896,23 @@ void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_
 }
 
 void SdlMachine::UploadFrameNow() {
-  if (impl_->renderer) impl_->Upload();
+  Impl& m = *impl_;
+  if (!m.window) return;
+  m.frameValid = false;  // the whole screen, as after a change of window size
+  if (!m.renderer) {
+    m.DrawSurface();
+    return;
+  }
+  int outW = 0, outH = 0;
+  SDL_Rect dst = m.FrameRect(outW, outH);
+  if (m.FrameSized(dst.w, dst.h)) m.Upload();
 }
 
 void SdlMachine::DrawFrameNow() {
-  if (impl_->renderer) impl_->Draw();
+  Impl& m = *impl_;
+  if (!m.window) return;
+  m.windowDirty = true;
+  m.Draw();
 }
 
 void SdlMachine::TextMode() {

@@ -15,10 +15,12 @@ struct SdlOptions {
   bool aspect = true;       // 4:3 as on an EGA monitor; false: square pixels
   int volume = 50;          // 0..100
   bool mouse = true;        // false: no mouse driver
+  bool gl = false;          // draw with GL (for a machine with a GPU); else in software
   std::string recordPath;   // the player's input as a viva-headless script
   std::string replayArgs;   // the game's arguments, for the replay hint
 
-  // VIVA_SCALE, VIVA_FULLSCREEN, VIVA_ASPECT, VIVA_VOLUME, VIVA_NOMOUSE, VIVA_RECORD.
+  // VIVA_SCALE, VIVA_FULLSCREEN, VIVA_ASPECT, VIVA_VOLUME, VIVA_NOMOUSE, VIVA_RECORD,
+  // VIVA_RENDERER (gl or software).
   static SdlOptions FromEnvironment();
 };
 
@@ -47,8 +49,8 @@ class SdlMachine : public Backend {
   // A message box before any window exists (a game that cannot start).
   static void ShowStartError(const std::string& message);
 
-  // For benchmarks: the surface into the window's texture now (conversion and upload);
-  // the texture scaled into the window and shown.
+  // For benchmarks: the whole screen converted and scaled into the window's texture (or,
+  // without a renderer, into its surface and shown); the window shown again as it is.
   void UploadFrameNow();
   void DrawFrameNow();
 
