@@ -54,3 +54,17 @@ TEST(Settings, FlagsAndTheMessage) {
   EXPECT_NE(error.find("\\x1b[2J"), std::string::npos) << error;
   EXPECT_LT(error.size(), 120u) << error;
 }
+
+TEST(Settings, ChoicesTakeOneOfTheirWordsInAnyCase) {
+  struct Case {
+    const char* value;
+    std::optional<size_t> want;
+  } cases[] = {{nullptr, {}}, {"", {}}, {"software", 0}, {"GL", 1}, {"vulkan", {}}, {"g l", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    std::string error;
+    EXPECT_EQ(ChoiceSetting("VIVA_RENDERER", c.value, {"software", "gl"}, error), c.want);
+    EXPECT_EQ(error.empty(), c.want.has_value() || !c.value || !*c.value) << error;
+    if (!error.empty()) EXPECT_NE(error.find("software or gl"), std::string::npos) << error;
+  }
+}

@@ -65,4 +65,19 @@ std::optional<bool> FlagSetting(std::string_view name, const char* value, std::s
   return std::nullopt;
 }
 
+std::optional<size_t> ChoiceSetting(std::string_view name, const char* value,
+                                    std::initializer_list<std::string_view> choices,
+                                    std::string& error) {
+  if (!value || !*value) return std::nullopt;
+  const std::string v = Lower(value);
+  std::string wanted;
+  size_t i = 0;
+  for (std::string_view c : choices) {
+    if (v == c) return i;
+    wanted += (i++ ? " or " : "") + std::string(c);
+  }
+  error = std::string(name) + "=" + Shown(value) + ": wants " + wanted;
+  return std::nullopt;
+}
+
 }  // namespace viva::platform

@@ -2,6 +2,7 @@
 // An unset or empty variable is no setting; a bad value is an error naming the
 // variable, its value and what it wants, and the caller keeps its default.
 #pragma once
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,5 +14,9 @@ std::optional<double> NumberSetting(std::string_view name, const char* value, do
                                     double greatest, std::string& error);
 // On or off: 1/0, yes/no, true/false, on/off (any case).
 std::optional<bool> FlagSetting(std::string_view name, const char* value, std::string& error);
+// One of a few words (any case); the index of the word in choices.
+std::optional<size_t> ChoiceSetting(std::string_view name, const char* value,
+                                    std::initializer_list<std::string_view> choices,
+                                    std::string& error);
 
 }  // namespace viva::platform

@@ -222,7 +222,11 @@ SdlOptions SdlOptions::FromEnvironment() {
   if (auto v = EnvNumber("VIVA_VOLUME", 0, 100)) o.volume = static_cast<int>(*v);
   o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
   if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
-  if (const char* r = std::getenv("VIVA_RENDERER"); r && std::strcmp(r, "gl") == 0) o.gl = true;
+  std::string error;
+  if (auto r = ChoiceSetting("VIVA_RENDERER", std::getenv("VIVA_RENDERER"), {"software", "gl"},
+                             error))
+    o.gl = *r == 1;
+  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
   return o;
 }
 
