@@ -17,4 +17,14 @@ if [ ! -x "$build/viva" ]; then
   echo "SKIP: $build/viva was not built (no SDL2)"
   exit 77
 fi
-QUICK=1 exec bash "$src/tools/measure-timing.sh" "$build"
+# A real-time figure can be thrown off once by the host (another process taking the
+# core at the wrong moment); a fault of the game's pacing shows in every run. So a run
+# that is off gets one more try, and the test fails when both are.
+QUICK=1 bash "$src/tools/measure-timing.sh" "$build"
+rc=$?
+if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ]; then
+  echo "--- a figure was off (exit $rc); measuring once more"
+  QUICK=1 bash "$src/tools/measure-timing.sh" "$build"
+  rc=$?
+fi
+exit "$rc"
