@@ -38,6 +38,10 @@ class Backend {
 
   // Shows a runtime error to the player (the window back end: a message box).
   virtual void ShowError(const std::string& message) { (void)message; }
+
+  // A file the game keeps (RECORDS) was written and closed; the browser copies it to
+  // its lasting storage.
+  virtual void FileWritten(const std::string& path) { (void)path; }
 };
 
 void SetBackend(Backend* backend);
@@ -55,6 +59,7 @@ void Delay(unsigned ms);
 void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 uint64_t NowMs();
 void TextMode();
+void FileWritten(const std::string& path);  // tells the back end, if there is one
 
 // --- trace -------------------------------------------------------------------------
 // One line per driver command, stroked-text call and machine event:

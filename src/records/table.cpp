@@ -13,6 +13,7 @@
 #include "platform/bytes.h"
 #include "platform/data_location.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "records/records.h"
 
 namespace viva {
@@ -188,6 +189,7 @@ void SaveRecords() {
     if (e != 0) Fail(RenameErrorCode(e), "close", e, nullptr, temp);
   }
   SyncDir(dir);
+  platform::FileWritten(target);
 }
 
 int16_t FindRecordRow(int16_t moves) {

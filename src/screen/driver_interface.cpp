@@ -27,7 +27,7 @@ Loaded& Driver() {
   return d;
 }
 
-std::basic_string<DriverRecord>* g_recorder = nullptr;
+std::vector<DriverRecord>* g_recorder = nullptr;
 
 void Call(uint16_t command, std::initializer_list<int16_t> words) {
   driver::CommandBlock cmd;
@@ -165,7 +165,7 @@ void DrvCharSize(int16_t p0, int16_t p1) { Call(driver::kDrvCharSize, {p0, p1});
 void DrvPointerHide() { Call(driver::kDrvPointer, {1}); }
 void DrvPointerShow(int16_t x, int16_t y) { Call(driver::kDrvPointer, {0, x, y}); }
 
-void SetDriverRecorder(std::basic_string<DriverRecord>* sink) { g_recorder = sink; }
+void SetDriverRecorder(std::vector<DriverRecord>* sink) { g_recorder = sink; }
 
 void UnloadDriverForTests() {
   Driver() = Loaded{};
