@@ -4,6 +4,7 @@
 #   install-deps.sh ci     what the tests need as well
 #   install-deps.sh fuzz   clang and its fuzzer runtime
 #   install-deps.sh bench  Google Benchmark
+#   install-deps.sh web    Emscripten for the browser build
 set -euo pipefail
 what=${1:-run}
 pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
@@ -11,6 +12,7 @@ case "$what" in
   ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox) ;;
   fuzz) pkgs+=(clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
+  web) pkgs=(cmake make python3 emscripten node-acorn) ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do

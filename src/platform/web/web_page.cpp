@@ -1,0 +1,165 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace viva::platform::web {
+
+namespace {
+
+// The page's own script (index.html) provides vivaPage; without it (a bare test page)
+// the calls fall back to the console.
+EM_JS(void, JsPutFrame, (const uint32_t* rgba), {
+  var canvas = Module.canvas;
+  if (!canvas) return;
+  if (!Module.vivaImage) {
+    Module.vivaContext = canvas.getContext('2d', {alpha: false});
+    Module.vivaImage = Module.vivaContext.createImageData(640, 350);
+  }
+  Module.vivaImage.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
+  Module.vivaContext.putImageData(Module.vivaImage, 0, 0);
+});
+
+EM_JS(void, JsMessage, (const char* kind, const char* text), {
+  var k = UTF8ToString(kind), t = UTF8ToString(text);
+  if (Module.vivaPage) Module.vivaPage.message(k, t);
+  else console.log(k + ': ' + t);
+});
+
+EM_JS(void, JsState, (const char* state), {
+  var s = UTF8ToString(state);
+  if (Module.vivaPage) Module.vivaPage.state(s);
+});
+
+// 1: being read, 2: ready, 3: none (the reason in vivaStore.problem).
+EM_JS(void, JsOpenStorage, (const char* dir), {
+  var path = UTF8ToString(dir);
+  var store = Module.vivaStore = {state: 1, problem: "", busy: false, again: false};
+  try {
+    FS.mkdir(path);
+  } catch (e) {
+  }
+  var hasDb = false;
+  try {
+    hasDb = typeof indexedDB !== 'undefined' && indexedDB !== null;
+  } catch (e) {
+  }
+  if (!hasDb) {
+    store.state = 3;
+    store.problem = 'this browser keeps no storage for the page';
+    return;
+  }
+  try {
+    FS.mount(IDBFS, {}, path);
+  } catch (e) {
+    store.state = 3;
+    store.problem = String(e);
+    return;
+  }
+  var done = false;
+  var timer = setTimeout(function() {
+    if (done) return;
+    done = true;
+    store.state = 3;
+    store.problem = 'the storage did not answer';
+  }, 5000);
+  FS.syncfs(true, function(err) {
+    if (done) return;
+    done = true;
+    clearTimeout(timer);
+    if (err) {
+      store.state = 3;
+      store.problem = String(err && err.message ? err.message : err);
+    } else {
+      store.state = 2;
+    }
+  });
+});
+
+EM_JS(int, JsStorageState, (), { return Module.vivaStore ? Module.vivaStore.state : 3; });
+EM_JS(int, JsStorageBusy, (), { return Module.vivaStore && Module.vivaStore.busy ? 1 : 0; });
+
+EM_JS(char*, JsStorageProblem, (), {
+  var s = Module.vivaStore ? Module.vivaStore.problem : "";
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
+EM_JS(void, JsSaveStorage, (), {
+  var store = Module.vivaStore;
+  if (!store || store.state != 2) return;
+  if (store.busy) {
+    store.again = true;
+    return;
+  }
+  store.busy = true;
+  var run = function() {
+    store.again = false;
+    FS.syncfs(false, function(err) {
+      if (err) {
+        // Keep playing; the table stays in the page until the next save.
+        console.warn('The best-ten table was not stored: ' + err);
+      }
+      if (store.again) run();
+      else store.busy = false;
+    });
+  };
+  run();
+});
+
+EM_JS(void, JsToggleFullscreen, (), {
+  var el = document.getElementById('stage') || Module.canvas;
+  if (!el) return;
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (el.requestFullscreen) el.requestFullscreen().catch(function() {});
+});
+
+EM_JS(void, JsCanvasBox, (double* out), {
+  var r = Module.canvas ? Module.canvas.getBoundingClientRect() : {left: 0, top: 0, width: 640, height: 350};
+  HEAPF64[out >> 3] = r.left;
+  HEAPF64[(out >> 3) + 1] = r.top;
+  HEAPF64[(out >> 3) + 2] = r.width;
+  HEAPF64[(out >> 3) + 3] = r.height;
+});
+
+}  // namespace
+
+void PutFrame(const uint32_t* rgba) { JsPutFrame(rgba); }
+
+void ShowPageError(const std::string& text) { JsMessage("error", text.c_str()); }
+
+void ShowPageNotice(const std::string& text) { JsMessage("notice", text.c_str()); }
+
+void SetPageState(const char* state) { JsState(state); }
+
+bool OpenStorage(const std::string& dir, std::string& problem) {
+  JsOpenStorage(dir.c_str());
+  while (JsStorageState() == 1) emscripten_sleep(5);
+  if (JsStorageState() == 2) return true;
+  char* p = JsStorageProblem();
+  problem = p;
+  free(p);
+  return false;
+}
+
+void SaveStorage() { JsSaveStorage(); }
+
+void FinishStorage(int maxMs) {
+  for (int waited = 0; JsStorageBusy() && waited < maxMs; waited += 5) emscripten_sleep(5);
+}
+
+void ToggleFullscreen() { JsToggleFullscreen(); }
+
+void CanvasBox(double& x, double& y, double& w, double& h) {
+  double box[4];
+  JsCanvasBox(box);
+  x = box[0];
+  y = box[1];
+  w = box[2];
+  h = box[3];
+}
+
+}  // namespace viva::platform::web

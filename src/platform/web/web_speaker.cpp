@@ -1,0 +1,107 @@
+#include "platform/web/web_speaker.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace viva::platform {
+
+namespace {
+
+// Web Audio asks for 1024 samples at a time (about 21 ms): changes sound this long after
+// the program made them, so they land in a buffer not yet asked for.
+constexpr double kLatencyMs = 60;
+constexpr int kBlock = 1024;
+constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
+constexpr size_t kMaxQueued = 4096;  // an audio device that never asks keeps no backlog
+
+// 0 when the browser has no Web Audio; else the context's sample rate.
+EM_JS(int, JsAudioStart, (void* self, int block), {
+  var a = Module.vivaAudio;
+  if (a) {
+    if (a.ctx.state === 'suspended' && !a.paused) a.ctx.resume().catch(function() {});
+    return a.ctx.sampleRate;
+  }
+  var AC = window.AudioContext || window.webkitAudioContext;
+  if (!AC) return 0;
+  var ctx;
+  try {
+    ctx = new AC();
+  } catch (e) {
+    return 0;
+  }
+  var buf = _malloc(block * 4);
+  var node = ctx.createScriptProcessor(block, 0, 1);
+  node.onaudioprocess = function(e) {
+    var out = e.outputBuffer.getChannelData(0);
+    var n = Math.min(out.length, block);
+    _viva_audio_render(self, buf, n);
+    out.set(HEAPF32.subarray(buf >> 2, (buf >> 2) + n));
+  };
+  node.connect(ctx.destination);
+  ctx.resume().catch(function() {});
+  Module.vivaAudio = {ctx: ctx, node: node, paused: false};
+  return ctx.sampleRate;
+});
+
+EM_JS(void, JsAudioPause, (int pause), {
+  var a = Module.vivaAudio;
+  if (!a) return;
+  a.paused = !!pause;
+  (pause ? a.ctx.suspend() : a.ctx.resume()).catch(function() {});
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void viva_audio_render(void* self, float* out, int count) {
+  static_cast<WebSpeaker*>(self)->Render(out, count);
+}
+
+void WebSpeaker::Unlock() {
+  if (volume_ <= 0) return;
+  int rate = JsAudioStart(this, kBlock);
+  if (rate > 0 && rate_ == 0) {
+    rate_ = rate;
+    renderer_ = std::make_unique<SquareWaveRenderer>(rate_, kFullVolume * volume_ / 100.0f);
+  }
+}
+
+void WebSpeaker::Idle(double programMs) {
+  if (rate_ == 0 || paused_ || hz_ != 0 || programMs - lastChangeMs_ < 2000) return;
+  JsAudioPause(1);
+  paused_ = true;
+}
+
+void WebSpeaker::Change(double programMs, unsigned hz) {
+  if (rate_ == 0) return;  // no gesture yet: no tone is owed
+  if (paused_) {
+    JsAudioPause(0);
+    paused_ = false;
+  }
+  const double renderedMs = static_cast<double>(rendered_) * 1000.0 / rate_;
+  double target = programMs + offset_;
+  const bool fresh = hz_ == 0 && programMs - lastChangeMs_ > 1000;
+  if (!anchored_ || fresh || target < renderedMs + 1 || target > renderedMs + kLatencyMs * 8) {
+    // A new tune, or the clocks have drifted apart: start again at the latency. Within
+    // a tune the offset holds, so notes keep their lengths to the sample.
+    offset_ = renderedMs + kLatencyMs - programMs;
+    anchored_ = true;
+    target = programMs + offset_;
+  }
+  target = std::max(target, lastTargetMs_);
+  lastTargetMs_ = target;
+  lastChangeMs_ = programMs;
+  hz_ = hz;
+  if (incoming_.size() >= kMaxQueued) incoming_.erase(incoming_.begin());
+  incoming_.push_back({target, hz});
+}
+
+void WebSpeaker::Render(float* out, int count) {
+  if (!renderer_ || count <= 0) return;
+  for (const ToneChange& c : incoming_) renderer_->Add(c);
+  incoming_.clear();
+  renderer_->Render(rendered_, out, static_cast<size_t>(count));
+  rendered_ += count;
+}
+
+}  // namespace viva::platform
