@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   std::FILE* trace = nullptr;
   if (PageOption("trace", 0)) {
     trace = std::fopen("/trace.txt", "w");
-    if (trace) std::setvbuf(trace, nullptr, _IOLBF, 1 << 16);
+    // Unbuffered: the page reads it while the game runs.
+    if (trace) std::setvbuf(trace, nullptr, _IONBF, 0);
   }
 
   WebOptions options;

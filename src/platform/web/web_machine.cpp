@@ -64,7 +64,8 @@ struct WebMachine::Impl {
   WebSpeaker speaker;
   ArgbTable table;
   std::vector<uint32_t> frame;
-  double start = emscripten_get_now();
+  // The program's clock counts from the page's opening, so its trace times are the page's.
+  double start = 0;
 
   uint64_t shownVersion = ~uint64_t{0};
   bool shownGraphics = true;
@@ -74,6 +75,8 @@ struct WebMachine::Impl {
 
   double deadline = 0, delayReturned = -1e9;
   bool haveDeadline = false;
+
+  bool idle = false;
 
   std::function<void()> hideSaver;
   bool running = true;
@@ -109,16 +112,25 @@ struct WebMachine::Impl {
     lastYield = Now();
   }
 
+  void SetIdle(bool now) {
+    if (now == idle) return;
+    idle = now;
+    web::SetPageIdle(now);
+  }
+
   void Poll(bool mouseRead) {
     if (input.Poll(mouseRead)) {
       polls = 0;
+      SetIdle(false);
     } else {
       const uint64_t v = Video().version;
       if (v != seenVersion) {
         seenVersion = v;
         polls = 0;
+        SetIdle(false);
       }
       if (++polls > kIdlePolls) {
+        SetIdle(true);
         speaker.Idle(Now());
         Yield(kIdleSleepMs);
         return;
@@ -243,9 +255,11 @@ uint8_t WebMachine::ReadKeyByte() {
   while (m.input.Keys().Empty()) {
     if (QuitPending()) return 0;
     if (m.input.Poll(false)) continue;
+    m.SetIdle(true);
     m.speaker.Idle(m.Now());
     m.Yield(20);
   }
+  m.SetIdle(false);
   m.polls = 0;
   m.input.Read();
   return m.input.Keys().Pop();
@@ -265,6 +279,7 @@ void WebMachine::ToneOff() { impl_->speaker.Change(impl_->ProgramMs(), 0); }
 void WebMachine::Delay(unsigned ms) {
   Impl& m = *impl_;
   m.polls = 0;
+  m.SetIdle(false);
   const bool quitAtStart = QuitPending();
   double now = m.Now();
   if (!m.haveDeadline || now - m.delayReturned > kDelaySlackMs || now - m.deadline > kDelayGiveUpMs) {
@@ -321,7 +336,7 @@ void WebMachine::ShowError(const std::string& message) {
 }
 
 void WebMachine::FileWritten(const std::string& path) {
-  (void)path;
+  web::StoreFileNow(path);
   web::SaveStorage();
 }
 

@@ -110,6 +110,30 @@ EM_JS(void, JsSaveStorage, (), {
   run();
 });
 
+EM_JS(void, JsStoreFileNow, (const char* file), {
+  var store = Module.vivaStore;
+  if (!store || store.state != 2) return;
+  var path = UTF8ToString(file);
+  if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
+  for (var mount in IDBFS.dbs) {
+    if (path.indexOf(mount + "/") != 0) continue;
+    try {
+      var st = FS.stat(path);
+      var entry = {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path)};
+      IDBFS.dbs[mount].transaction([IDBFS.DB_STORE_NAME], "readwrite")
+          .objectStore(IDBFS.DB_STORE_NAME).put(entry, path);
+    } catch (e) {
+      console.warn("The best-ten table was not stored: " + e);
+    }
+  }
+});
+
+EM_JS(void, JsIdle, (int idle), {
+  var s = Module.vivaIdle || (Module.vivaIdle = {waiting: false, count: 0});
+  s.waiting = !!idle;
+  if (idle) s.count++;
+});
+
 EM_JS(void, JsToggleFullscreen, (), {
   var el = document.getElementById('stage') || Module.canvas;
   if (!el) return;
@@ -150,6 +174,10 @@ void SaveStorage() { JsSaveStorage(); }
 void FinishStorage(int maxMs) {
   for (int waited = 0; JsStorageBusy() && waited < maxMs; waited += 5) emscripten_sleep(5);
 }
+
+void StoreFileNow(const std::string& path) { JsStoreFileNow(path.c_str()); }
+
+void SetPageIdle(bool idle) { JsIdle(idle ? 1 : 0); }
 
 void ToggleFullscreen() { JsToggleFullscreen(); }
 

@@ -20,8 +20,14 @@ void SetPageState(const char* state);
 bool OpenStorage(const std::string& dir, std::string& problem);
 // Starts copying dir to the storage (no wait); does nothing without storage.
 void SaveStorage();
+// Puts one file into the storage at once, in the same form as SaveStorage: the way a
+// page that is going away can still keep it.
+void StoreFileNow(const std::string& path);
 // Waits until the copies started so far are done, at most maxMs.
 void FinishStorage(int maxMs);
+
+// The program waits for the player (tests and measurements wait for this).
+void SetPageIdle(bool idle);
 
 void ToggleFullscreen();
 // The canvas on the page in CSS pixels.
