@@ -1,6 +1,7 @@
 // viva in a web page. The page (web/index.html) packs the data files into /data and
 // passes the game's arguments; the best-ten table lives in the browser's storage.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <exception>
@@ -19,6 +20,28 @@ namespace {
 
 constexpr const char* kDataDir = "/data";
 constexpr const char* kRecordsDir = "/records";
+// Where the table is written when the page hides: a write into the storage's folder
+// would wait for the storage (its fsync), and the program cannot wait then.
+constexpr const char* kHideDir = "/records-now";
+
+// The table as a window close writes it, kept at once.
+void SaveOnHide() {
+  using namespace viva::platform;
+  if (!viva::RecordsLoaded()) return;
+  SetRecordsDir(kHideDir);
+  try {
+    viva::SaveRecords();
+  } catch (...) {
+    SetRecordsDir(kRecordsDir);
+    throw;
+  }
+  SetRecordsDir(kRecordsDir);
+  std::string problem;
+  if (!web::KeepFileNow(std::string(kHideDir) + "/RECORDS", std::string(kRecordsDir) + "/RECORDS",
+                        problem)) {
+    web::ShowPageNotice("The best-ten table could not be saved (" + problem + ").");
+  }
+}
 
 // A setting of the page (Module.vivaOptions, from the address's query); fallback when
 // the page gives none.
@@ -38,6 +61,8 @@ int main(int argc, char** argv) {
   using namespace viva::platform;
   std::vector<std::string> args(argv + 1, argv + argc);
 
+  // Emscripten starts with a mask of 0777: new files would be unreadable.
+  ::umask(022);
   const std::string dataDir = kDataDir;
   std::string error;
   viva::ChooseFolders(&dataDir, error);
@@ -61,9 +86,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     WebMachine machine(options);
-    machine.SetHideSaver([] {
-      if (viva::RecordsLoaded()) viva::SaveRecords();
-    });
+    machine.SetHideSaver(SaveOnHide);
     SetBackend(&machine);
     if (trace) SetTraceSink(trace);
     try {

@@ -93,15 +93,12 @@ export async function waitFor(page, fn, arg, timeout = 20000) {
   await page.waitForFunction(fn, {timeout, polling: 20}, arg);
 }
 
-// Until the program waits for the player again (a new wait after `since`).
-export async function idleCount(page) {
-  return page.evaluate(() => (window.Module.vivaIdle || {count: 0}).count);
-}
-export async function waitIdle(page, since, timeout = 20000) {
-  await waitFor(page, n => {
+// Until the program waits for the player with every key it was sent read.
+export async function waitIdle(page, timeout = 20000) {
+  await waitFor(page, () => {
     const s = window.Module && window.Module.vivaIdle;
-    return s && s.waiting && s.count > n;
-  }, since, timeout);
+    return s && s.waiting;
+  }, null, timeout);
 }
 
 // Keys as a keyboard with a Russian layout sends them: code is the key's place.
@@ -136,8 +133,14 @@ export async function key(cdp, name, {alt = false} = {}) {
   await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...base});
 }
 
-export async function keys(cdp, names) {
-  for (const n of names) await key(cdp, n);
+// Sends keys and waits until the game has read them all and waits again.
+export async function press(page, cdp, names, {alt = false, timeout = 20000} = {}) {
+  const before = await page.evaluate(() => window.Module.vivaIdle.keys);
+  for (const n of names) await key(cdp, n, {alt});
+  await waitFor(page, want => {
+    const s = window.Module.vivaIdle;
+    return s.keys >= want && s.waiting;
+  }, before + names.length, timeout);
 }
 
 // The page's trace, when it was opened with trace=1.
@@ -223,6 +226,10 @@ export async function storeRecords(page, entries) {
       const tx = db.transaction('FILE_DATA', 'readwrite');
       const st = tx.objectStore('FILE_DATA');
       for (const e of list) {
+        if (e.remove) {
+          st.delete(e.path);
+          continue;
+        }
         const value = e.dir ? {timestamp: new Date(), mode: 0o40777}
                             : {timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(e.bytes)};
         st.put(value, e.path);

@@ -45,11 +45,11 @@ function guessKeys(word) {
   return out;
 }
 
-async function start(browser, url, {since = 0} = {}) {
+async function start(browser, url) {
   const p = await b.openPage(browser);
   await p.page.goto(url);
   await b.waitFor(p.page, () => document.body.dataset.state === 'playing');
-  await b.waitIdle(p.page, since);  // the title waits for a key
+  await b.waitIdle(p.page);  // the title waits for a key
   return p;
 }
 
@@ -84,17 +84,11 @@ async function keysCase(browser) {
   const server = await b.serve(site);
   try {
     const {page, errors, cdp} = await start(browser, server.url + '?trace=1');
-    let n = await b.idleCount(page);
-    await b.key(cdp, 'Enter');          // the title
-    await b.waitIdle(page, n);
+    await b.press(page, cdp, ['Enter']);  // the title
     const help = (await b.trace(page)).filter(l => / DrvCopyRect 320 351 320 21 295 289 0$/.test(l));
     check(help.length === 1, 'the help picture was revealed');
-    n = await b.idleCount(page);
-    await b.key(cdp, 'Enter');          // the help
-    await b.waitIdle(page, n);
-    n = await b.idleCount(page);
-    await b.keys(cdp, ['Right', 'Right', 'Enter']);  // В, the third letter
-    await b.waitIdle(page, n);
+    await b.press(page, cdp, ['Enter']);  // the help
+    await b.press(page, cdp, ['Right', 'Right', 'Enter']);  // В, the third letter
     const lines = await b.trace(page);
     check(lines.some(l => / OutTextXY 456 10 "В"$/.test(l)), 'the letter В was chosen with the keys');
     check(lines.filter(l => / Key 0 77$/.test(l)).length === 2, 'arrows arrive as 0, 77');
@@ -120,7 +114,172 @@ async function keysCase(browser) {
   }
 }
 
-const cases = {title: titleCase, keys: keysCase};
+// From the title to the board, through the help of the first game.
+async function toBoard(page, cdp) {
+  await b.press(page, cdp, ['Enter']);
+  await b.press(page, cdp, ['Enter']);
+}
+
+async function exitGame(page, cdp) {
+  await b.key(cdp, 'E', {alt: true});
+  await b.waitFor(page, () => ['ended', 'error'].includes(document.body.dataset.state));
+}
+
+// RECORDS as the game writes it: the name entry's ten bytes (CP866, space-filled) with
+// their length, then the moves.
+function recordBytes(name, moves) {
+  const cp = [...name].map(ch => 0x80 + kAlphabet.indexOf(ch));
+  return [10, ...cp, ...Array(10 - name.length).fill(32), moves & 255, moves >> 8];
+}
+
+async function gameCase(browser) {
+  const site = b.makeSite(webBuild, src, smallData());
+  const server = await b.serve(site);
+  try {
+    let {page, errors, cdp} = await start(browser, server.url + '?trace=1');
+    await toBoard(page, cdp);
+    for (const word of kWords) {
+      await b.press(page, cdp, guessKeys(word));  // "Верно": any key
+      await b.press(page, cdp, ['Enter'], {timeout: 30000});  // the next word, or the name
+    }
+    await b.press(page, cdp, ['Т', 'Е', 'С', 'Т', 'Enter'], {timeout: 30000});  // the picture
+    await b.press(page, cdp, ['Enter']);  // the table
+    const lines = await b.trace(page);
+    check(lines.filter(l => / ToneOn 1030$/.test(l)).length >= 16, 'the fanfares played');
+    check(lines.some(l => /OutText.*ТЕСТ/.test(l)), 'the name was typed from a Russian layout');
+    const want = recordBytes('ТЕСТ', kWords.length);
+    check(errors.length === 0, `no console errors (${errors.join(' | ')})`);
+
+    // A reload is a closed tab: the table is kept as a window close keeps it.
+    await page.reload();
+    await b.waitFor(page, () => document.body.dataset.state === 'playing');
+    await b.waitIdle(page);
+    const kept = await page.evaluate(() => Array.from(window.Module.FS.readFile('/records/RECORDS')));
+    check(JSON.stringify(kept) === JSON.stringify(want), `RECORDS survives the reload (${kept})`);
+    await toBoard(page, cdp);
+    await exitGame(page, cdp);
+    const t = await b.pageText(page);
+    check(t.state === 'ended' && t.exit === '0', `Exit ends the game (${t.state}, ${t.exit})`);
+    const stored = await b.storedRecords(page);
+    check(JSON.stringify(stored['/records/RECORDS']) === JSON.stringify(want),
+          'after Exit the browser keeps the table');
+    check(errors.length === 0, `no console errors after the reload (${errors.join(' | ')})`);
+    await page.close();
+  } finally {
+    server.close();
+  }
+}
+
+// What the desktop build says about a data folder (viva-headless with no script).
+function desktopSays(dir) {
+  const r = spawnSync(path.join(build, 'viva-headless'), ['--data', dir, '--max-ms', '60000'],
+                      {encoding: 'utf8'});
+  return {code: r.status, text: (r.stdout + r.stderr).trim()};
+}
+
+async function errorsCase(browser) {
+  // Damaged and missing data files: the desktop build's words, on the page.
+  const damage = [
+    ['a damaged driver file', dir => {
+      const f = path.join(dir, 'egac16.bin');
+      const d = fs.readFileSync(f);
+      d[100] ^= 0xFF;
+      fs.writeFileSync(f, d);
+    }],
+    ['no dictionary', dir => fs.rmSync(path.join(dir, 'rus_word.bin'))],
+    ['no picture', dir => fs.rmSync(path.join(dir, 'cat.pic'))],
+  ];
+  for (const [what, harm] of damage) {
+    const dir = smallData();
+    harm(dir);
+    const desktop = desktopSays(dir);
+    const site = b.makeSite(webBuild, src, dir);
+    const server = await b.serve(site);
+    try {
+      const {page} = await b.openPage(browser);
+      await page.goto(server.url);
+      await b.waitFor(page, () => ['ended', 'error'].includes(document.body.dataset.state), null, 30000);
+      const t = await b.pageText(page);
+      const shown = t.output + '\n' + t.error;
+      check(desktop.text.length > 0 && desktop.text.split('\n').every(l => shown.includes(l)),
+            `${what}: the page says what the desktop says ("${desktop.text}" / "${shown.trim()}")`);
+      check(t.exit === String(desktop.code), `${what}: the same exit code (${t.exit}, ${desktop.code})`);
+      await page.close();
+    } finally {
+      server.close();
+    }
+  }
+
+  // The data package itself missing.
+  {
+    const site = b.makeSite(webBuild, src, null);
+    const server = await b.serve(site, name => (name === 'viva.data' ? {status: 404, body: ''} : null));
+    try {
+      const {page} = await b.openPage(browser);
+      await page.goto(server.url);
+      await b.waitFor(page, () => document.body.dataset.state === 'error');
+      const t = await b.pageText(page);
+      check(/viva\.data/.test(t.error), `a missing data package is said on the page ("${t.error}")`);
+      await page.close();
+    } finally {
+      server.close();
+    }
+  }
+
+  const site = b.makeSite(webBuild, src, smallData());
+  const server = await b.serve(site);
+  try {
+    // RECORDS a folder in the storage: Exit reports as the desktop does, nothing is lost.
+    let {page, cdp} = await start(browser, server.url);
+    await b.storeRecords(page, [{path: '/records/RECORDS', dir: true},
+                                {path: '/records/RECORDS/keep', bytes: [1, 2, 3]}]);
+    await page.reload();
+    await b.waitFor(page, () => document.body.dataset.state === 'playing');
+    await b.waitIdle(page);
+    await toBoard(page, cdp);
+    await exitGame(page, cdp);
+    let t = await b.pageText(page);
+    check(/^Runtime error 5: close ".*RECORDS": access denied/.test(t.error),
+          `RECORDS that cannot be replaced: the runtime error on the page ("${t.error}")`);
+    let stored = await b.storedRecords(page);
+    check(JSON.stringify(stored['/records/RECORDS/keep']) === '[1,2,3]', 'and the storage keeps what it held');
+
+    // A short RECORDS is read as far as it makes sense, as on the desktop.
+    const one = recordBytes('КОТ', 12);
+    await b.storeRecords(page, [{path: '/records/RECORDS/keep', remove: true},
+                                {path: '/records/RECORDS', bytes: [...one, 5, 65, 66]}]);
+    await page.reload();
+    await b.waitFor(page, () => document.body.dataset.state === 'playing');
+    await b.waitIdle(page);
+    await toBoard(page, cdp);
+    await exitGame(page, cdp);
+    t = await b.pageText(page);
+    stored = await b.storedRecords(page);
+    check(t.state === 'ended' && JSON.stringify(stored['/records/RECORDS']) === JSON.stringify(one),
+          `a short RECORDS keeps its whole record (${t.state}, ${stored['/records/RECORDS']})`);
+    await page.close();
+
+    // No storage at all: the game plays and says that results will not be kept.
+    ({page, cdp} = await b.openPage(browser));
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', {get: () => undefined});
+    });
+    await page.goto(server.url);
+    await b.waitFor(page, () => document.body.dataset.state === 'playing');
+    await b.waitIdle(page);
+    t = await b.pageText(page);
+    check(/will not be kept/.test(t.notice), `without storage the page says so ("${t.notice}")`);
+    await toBoard(page, cdp);
+    await exitGame(page, cdp);
+    t = await b.pageText(page);
+    check(t.state === 'ended' && t.exit === '0', `and the game plays to its end (${t.state}, ${t.error})`);
+    await page.close();
+  } finally {
+    server.close();
+  }
+}
+
+const cases = {title: titleCase, keys: keysCase, game: gameCase, errors: errorsCase};
 
 const {browser, close} = await b.launch();
 try {

@@ -112,7 +112,9 @@ struct WebMachine::Impl {
     lastYield = Now();
   }
 
+  // Waiting means nothing the player sent is left unread.
   void SetIdle(bool now) {
+    if (now && (input.Pending() || !input.Keys().Empty())) now = false;
     if (now == idle) return;
     idle = now;
     web::SetPageIdle(now);
@@ -154,6 +156,8 @@ struct WebMachine::Impl {
     if (!a.bytes.empty() && running) {
       input.HostKey(a.bytes);
       polls = 0;
+      SetIdle(false);
+      web::NoteKey();
     }
   }
 
@@ -177,6 +181,7 @@ struct WebMachine::Impl {
     y = std::clamp(y, 0, kScreenHeight - 1);
     input.HostMouse(x, y, buttons);
     polls = 0;
+    SetIdle(false);
   }
 
   void Hidden() {
@@ -335,8 +340,10 @@ void WebMachine::ShowError(const std::string& message) {
   web::ShowPageError(message);
 }
 
+// The write's own fsync has already waited for the storage; this covers a write that
+// did not reach it that way.
 void WebMachine::FileWritten(const std::string& path) {
-  web::StoreFileNow(path);
+  (void)path;
   web::SaveStorage();
 }
 

@@ -22,7 +22,8 @@ class WebMachine : public Backend {
   WebMachine& operator=(const WebMachine&) = delete;
 
   // Called when the page is hidden or closed, while the program waits: keeps what a
-  // window close would keep (the best-ten table). Its errors are shown, not fatal.
+  // window close would keep (the best-ten table). It must not wait (the program is
+  // asleep); its errors are shown, not fatal.
   void SetHideSaver(std::function<void()> save);
 
   bool KeyWaiting() override;

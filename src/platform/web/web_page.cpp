@@ -32,6 +32,51 @@ EM_JS(void, JsState, (const char* state), {
   if (Module.vivaPage) Module.vivaPage.state(s);
 });
 
+// A page that is going away keeps its last table in localStorage (written at once, unlike
+// IndexedDB); the next page puts it into the storage unless a later save superseded it.
+EM_JS(void, JsPendingSetup, (), {
+  Module.vivaPendingPrefix = "viva-pending:";
+  Module.vivaApplyPending = function(dir) {
+    var ls;
+    try {
+      ls = window.localStorage;
+    } catch (e) {
+      return;
+    }
+    if (!ls) return;
+    var applied = false;
+    for (var i = ls.length - 1; i >= 0; --i) {
+      var key = ls.key(i);
+      if (!key || key.indexOf(Module.vivaPendingPrefix) != 0) continue;
+      var path = key.substring(Module.vivaPendingPrefix.length);
+      if (path.indexOf(dir + "/") != 0) continue;
+      try {
+        var p = JSON.parse(ls.getItem(key));
+        var at = FS.analyzePath(path);
+        if (at.exists && FS.isDir(at.object.mode)) continue;  // not ours to replace
+        if (!at.exists || at.object.timestamp < p.time) {
+          FS.writeFile(path, Uint8Array.from(p.bytes));
+          applied = true;
+        }
+        ls.removeItem(key);
+      } catch (e) {
+        ls.removeItem(key);
+      }
+    }
+    if (applied) FS.syncfs(false, function() {});
+  };
+  Module.vivaClearPending = function() {
+    try {
+      var ls = window.localStorage;
+      for (var i = ls.length - 1; i >= 0; --i) {
+        var key = ls.key(i);
+        if (key && key.indexOf(Module.vivaPendingPrefix) == 0) ls.removeItem(key);
+      }
+    } catch (e) {
+    }
+  };
+});
+
 // 1: being read, 2: ready, 3: none (the reason in vivaStore.problem).
 EM_JS(void, JsOpenStorage, (const char* dir), {
   var path = UTF8ToString(dir);
@@ -73,6 +118,7 @@ EM_JS(void, JsOpenStorage, (const char* dir), {
       store.problem = String(err && err.message ? err.message : err);
     } else {
       store.state = 2;
+      Module.vivaApplyPending(path);
     }
   });
 });
@@ -91,6 +137,7 @@ EM_JS(char*, JsStorageProblem, (), {
 EM_JS(void, JsSaveStorage, (), {
   var store = Module.vivaStore;
   if (!store || store.state != 2) return;
+  Module.vivaClearPending();
   if (store.busy) {
     store.again = true;
     return;
@@ -110,28 +157,48 @@ EM_JS(void, JsSaveStorage, (), {
   run();
 });
 
-EM_JS(void, JsStoreFileNow, (const char* file), {
-  var store = Module.vivaStore;
-  if (!store || store.state != 2) return;
-  var path = UTF8ToString(file);
-  if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
-  for (var mount in IDBFS.dbs) {
-    if (path.indexOf(mount + "/") != 0) continue;
-    try {
-      var st = FS.stat(path);
-      var entry = {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path)};
-      IDBFS.dbs[mount].transaction([IDBFS.DB_STORE_NAME], "readwrite")
-          .objectStore(IDBFS.DB_STORE_NAME).put(entry, path);
-    } catch (e) {
-      console.warn("The best-ten table was not stored: " + e);
+// An empty string when done, else the reason (to be freed).
+EM_JS(char*, JsKeepFileNow, (const char* fromName, const char* toName), {
+  var problem = "";
+  try {
+    var to = UTF8ToString(toName);
+    var data = FS.readFile(UTF8ToString(fromName));
+    FS.writeFile(to, data);
+    var store = Module.vivaStore;
+    if (store && store.state == 2) {
+      try {
+        window.localStorage.setItem(Module.vivaPendingPrefix + to,
+                                    JSON.stringify({time: Date.now(), bytes: Array.from(data)}));
+      } catch (e) {
+      }
+      for (var mount in IDBFS.dbs) {
+        if (to.indexOf(mount + "/") != 0) continue;
+        var st = FS.stat(to);
+        var entry = {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(to)};
+        var tx = IDBFS.dbs[mount].transaction([IDBFS.DB_STORE_NAME], "readwrite");
+        tx.objectStore(IDBFS.DB_STORE_NAME).put(entry, to);
+        // Sent now: a page that is going away runs no more tasks.
+        if (tx.commit) tx.commit();
+      }
     }
+  } catch (e) {
+    problem = e && e.errno ? "error " + e.errno : String(e);
   }
+  var n = lengthBytesUTF8(problem) + 1;
+  var p = _malloc(n);
+  stringToUTF8(problem, p, n);
+  return p;
 });
 
 EM_JS(void, JsIdle, (int idle), {
-  var s = Module.vivaIdle || (Module.vivaIdle = {waiting: false, count: 0});
+  var s = Module.vivaIdle || (Module.vivaIdle = {waiting: false, count: 0, keys: 0});
   s.waiting = !!idle;
   if (idle) s.count++;
+});
+
+EM_JS(void, JsNoteKey, (), {
+  var s = Module.vivaIdle || (Module.vivaIdle = {waiting: false, count: 0, keys: 0});
+  s.keys++;
 });
 
 EM_JS(void, JsToggleFullscreen, (), {
@@ -160,6 +227,7 @@ void ShowPageNotice(const std::string& text) { JsMessage("notice", text.c_str())
 void SetPageState(const char* state) { JsState(state); }
 
 bool OpenStorage(const std::string& dir, std::string& problem) {
+  JsPendingSetup();
   JsOpenStorage(dir.c_str());
   while (JsStorageState() == 1) emscripten_sleep(5);
   if (JsStorageState() == 2) return true;
@@ -175,9 +243,16 @@ void FinishStorage(int maxMs) {
   for (int waited = 0; JsStorageBusy() && waited < maxMs; waited += 5) emscripten_sleep(5);
 }
 
-void StoreFileNow(const std::string& path) { JsStoreFileNow(path.c_str()); }
+bool KeepFileNow(const std::string& from, const std::string& to, std::string& problem) {
+  char* p = JsKeepFileNow(from.c_str(), to.c_str());
+  problem = p;
+  free(p);
+  return problem.empty();
+}
 
 void SetPageIdle(bool idle) { JsIdle(idle ? 1 : 0); }
+
+void NoteKey() { JsNoteKey(); }
 
 void ToggleFullscreen() { JsToggleFullscreen(); }
 

@@ -20,14 +20,17 @@ void SetPageState(const char* state);
 bool OpenStorage(const std::string& dir, std::string& problem);
 // Starts copying dir to the storage (no wait); does nothing without storage.
 void SaveStorage();
-// Puts one file into the storage at once, in the same form as SaveStorage: the way a
-// page that is going away can still keep it.
-void StoreFileNow(const std::string& path);
+// Copies the file from into to (a file in the storage's folder) and puts it into the
+// storage at once, without waiting: the way a page that is going away can still keep
+// it. False with a reason when it cannot.
+bool KeepFileNow(const std::string& from, const std::string& to, std::string& problem);
 // Waits until the copies started so far are done, at most maxMs.
 void FinishStorage(int maxMs);
 
 // The program waits for the player (tests and measurements wait for this).
 void SetPageIdle(bool idle);
+// A key for the game came from the page.
+void NoteKey();
 
 void ToggleFullscreen();
 // The canvas on the page in CSS pixels.
