@@ -209,7 +209,8 @@ export async function storedRecords(page) {
           db.close();
           return resolve(out);
         }
-        out[c.key] = c.value.contents ? Array.from(c.value.contents) : 'dir';
+        const d = c.value.contents;  // a view of bytes, signed or not
+        out[c.key] = d ? Array.from(new Uint8Array(d.buffer, d.byteOffset, d.byteLength)) : 'dir';
         c.continue();
       };
     };

@@ -170,11 +170,15 @@ async function gameCase(browser) {
   }
 }
 
-// What the desktop build says about a data folder (viva-headless with no script).
-function desktopSays(dir) {
-  const r = spawnSync(path.join(build, 'viva-headless'), ['--data', dir, '--max-ms', '60000'],
-                      {encoding: 'utf8'});
-  return {code: r.status, text: (r.stdout + r.stderr).trim()};
+// What the desktop build says about a data folder (viva-headless; Enter at the title
+// when asked).
+function desktopSays(dir, enter) {
+  const script = path.join(dir, '..', path.basename(dir) + '.script');
+  fs.writeFileSync(script, enter ? 'wait 4000\nkey Enter\n' : '');
+  const r = spawnSync(path.join(build, 'viva-headless'),
+                      ['--data', dir, '--script', script, '--max-ms', '60000'], {encoding: 'utf8'});
+  // The page's folder is /data.
+  return {code: r.status, text: (r.stdout + r.stderr).trim().split(dir).join('/data')};
 }
 
 async function errorsCase(browser) {
@@ -186,18 +190,22 @@ async function errorsCase(browser) {
       d[100] ^= 0xFF;
       fs.writeFileSync(f, d);
     }],
-    ['no dictionary', dir => fs.rmSync(path.join(dir, 'rus_word.bin'))],
     ['no picture', dir => fs.rmSync(path.join(dir, 'cat.pic'))],
+    ['a short dictionary table', dir => fs.truncateSync(path.join(dir, 'rus_tabl.bin'), 7), true],
   ];
-  for (const [what, harm] of damage) {
+  for (const [what, harm, enter] of damage) {
     const dir = smallData();
     harm(dir);
-    const desktop = desktopSays(dir);
+    const desktop = desktopSays(dir, enter);
     const site = b.makeSite(webBuild, src, dir);
     const server = await b.serve(site);
     try {
-      const {page} = await b.openPage(browser);
+      const {page, cdp} = await b.openPage(browser);
       await page.goto(server.url);
+      if (enter) {
+        await b.waitIdle(page);
+        await b.key(cdp, 'Enter');
+      }
       await b.waitFor(page, () => ['ended', 'error'].includes(document.body.dataset.state), null, 30000);
       const t = await b.pageText(page);
       const shown = t.output + '\n' + t.error;
