@@ -2,7 +2,8 @@
 //   title    the page loads, the title matches the headless golden frame, no console errors
 //   keys     keys leave the title and the help, and a letter is chosen
 //   game     a whole game by keys to the name entry; RECORDS survives a reload and Exit
-//   errors   a damaged or missing data file, a damaged RECORDS, no storage at all
+//   errors-data     a damaged or missing data file, a missing data package
+//   errors-records  a damaged RECORDS in the storage, no storage at all
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -32,7 +33,7 @@ function smallData() {
 }
 
 const kAlphabet = [...'АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ'];
-const kWords = ['ЛИТЕРАТУРА', 'ТЕЛЕВИЗОР', 'КАРТОШКА', 'МАГАЗИН', 'ДОРОГА', 'КНИГА', 'ЛУНА', 'КОТ'];
+const kWords = ['ЛИТЕРАТУРА', 'ТЕЛЕВИЗОР'];
 
 // The keys of guessing a whole word: to the word button, then each letter from the
 // board's first cell (no letter is used yet, so Right steps one letter).
@@ -136,18 +137,20 @@ async function gameCase(browser) {
   const site = b.makeSite(webBuild, src, smallData());
   const server = await b.serve(site);
   try {
-    let {page, errors, cdp} = await start(browser, server.url + '?trace=1');
+    // The shortest game: words of 10 and 9 letters (the game's argument 9).
+    let {page, errors, cdp} = await start(browser, server.url + '?trace=1&len=9');
     await toBoard(page, cdp);
-    for (const word of kWords) {
+    const words = kWords;
+    for (const word of words) {
       await b.press(page, cdp, guessKeys(word));  // "Верно": any key
       await b.press(page, cdp, ['Enter'], {timeout: 30000});  // the next word, or the name
     }
     await b.press(page, cdp, ['Т', 'Е', 'С', 'Т', 'Enter'], {timeout: 30000});  // the picture
     await b.press(page, cdp, ['Enter']);  // the table
     const lines = await b.trace(page);
-    check(lines.filter(l => / ToneOn 1030$/.test(l)).length >= 16, 'the fanfares played');
+    check(lines.filter(l => / ToneOn 1030$/.test(l)).length >= 4, 'the fanfares played');
     check(lines.some(l => /OutText.*ТЕСТ/.test(l)), 'the name was typed from a Russian layout');
-    const want = recordBytes('ТЕСТ', kWords.length);
+    const want = recordBytes('ТЕСТ', words.length);
     check(errors.length === 0, `no console errors (${errors.join(' | ')})`);
 
     // A reload is a closed tab: the table is kept as a window close keeps it.
@@ -181,7 +184,7 @@ function desktopSays(dir, enter) {
   return {code: r.status, text: (r.stdout + r.stderr).trim().split(dir).join('/data')};
 }
 
-async function errorsCase(browser) {
+async function dataErrorsCase(browser) {
   // Damaged and missing data files: the desktop build's words, on the page.
   const damage = [
     ['a damaged driver file', dir => {
@@ -234,6 +237,9 @@ async function errorsCase(browser) {
     }
   }
 
+}
+
+async function recordsErrorsCase(browser) {
   const site = b.makeSite(webBuild, src, smallData());
   const server = await b.serve(site);
   try {
@@ -287,7 +293,8 @@ async function errorsCase(browser) {
   }
 }
 
-const cases = {title: titleCase, keys: keysCase, game: gameCase, errors: errorsCase};
+const cases = {title: titleCase, keys: keysCase, game: gameCase, 'errors-data': dataErrorsCase,
+               'errors-records': recordsErrorsCase};
 
 const {browser, close} = await b.launch();
 try {

@@ -112,6 +112,13 @@ struct WebMachine::Impl {
     lastYield = Now();
   }
 
+  // Waiting for the player: as Yield, but an input event ends the wait at once.
+  void Wait(unsigned ms) {
+    Present();
+    web::WaitForEvent(ms);
+    lastYield = Now();
+  }
+
   // Waiting means nothing the player sent is left unread.
   void SetIdle(bool now) {
     if (now && (input.Pending() || !input.Keys().Empty())) now = false;
@@ -134,7 +141,7 @@ struct WebMachine::Impl {
       if (++polls > kIdlePolls) {
         SetIdle(true);
         speaker.Idle(Now());
-        Yield(kIdleSleepMs);
+        Wait(kIdleSleepMs);
         return;
       }
     }
@@ -158,6 +165,7 @@ struct WebMachine::Impl {
       polls = 0;
       SetIdle(false);
       web::NoteKey();
+      web::WakeUp();
     }
   }
 
@@ -182,6 +190,7 @@ struct WebMachine::Impl {
     input.HostMouse(x, y, buttons);
     polls = 0;
     SetIdle(false);
+    web::WakeUp();
   }
 
   void Hidden() {
@@ -262,7 +271,7 @@ uint8_t WebMachine::ReadKeyByte() {
     if (m.input.Poll(false)) continue;
     m.SetIdle(true);
     m.speaker.Idle(m.Now());
-    m.Yield(20);
+    m.Wait(kIdleSleepMs);
   }
   m.SetIdle(false);
   m.polls = 0;

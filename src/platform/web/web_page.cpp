@@ -201,6 +201,24 @@ EM_JS(void, JsNoteKey, (), {
   s.keys++;
 });
 
+// The wake-up resolves the promise; the program goes on once the event's handler is done.
+EM_ASYNC_JS(void, JsWaitForEvent, (unsigned ms), {
+  await new Promise(function(resolve) {
+    var timer;
+    var wake = function() {
+      clearTimeout(timer);
+      Module.vivaWake = null;
+      resolve();
+    };
+    timer = setTimeout(wake, ms);
+    Module.vivaWake = wake;
+  });
+});
+
+EM_JS(void, JsWakeUp, (), {
+  if (Module.vivaWake) Module.vivaWake();
+});
+
 EM_JS(void, JsToggleFullscreen, (), {
   var el = document.getElementById('stage') || Module.canvas;
   if (!el) return;
@@ -253,6 +271,10 @@ bool KeepFileNow(const std::string& from, const std::string& to, std::string& pr
 void SetPageIdle(bool idle) { JsIdle(idle ? 1 : 0); }
 
 void NoteKey() { JsNoteKey(); }
+
+void WaitForEvent(unsigned ms) { JsWaitForEvent(ms); }
+
+void WakeUp() { JsWakeUp(); }
 
 void ToggleFullscreen() { JsToggleFullscreen(); }
 

@@ -32,6 +32,10 @@ void SetPageIdle(bool idle);
 // A key for the game came from the page.
 void NoteKey();
 
+// Sleeps until WakeUp is called (an input event came) or ms pass.
+void WaitForEvent(unsigned ms);
+void WakeUp();
+
 void ToggleFullscreen();
 // The canvas on the page in CSS pixels.
 void CanvasBox(double& x, double& y, double& w, double& h);
