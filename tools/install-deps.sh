@@ -9,18 +9,26 @@ set -euo pipefail
 what=${1:-run}
 pkgs=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libstb-dev)
 case "$what" in
-  ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox) ;;
+  ci) pkgs+=(googletest libbenchmark-dev xvfb xauth sox emscripten node-acorn chromium) ;;
   fuzz) pkgs+=(clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
   web) pkgs=(cmake make python3 emscripten node-acorn) ;;
 esac
+# npm may come with Node itself rather than from Debian.
+if [ "$what" = ci ] && ! command -v npm >/dev/null; then pkgs+=(npm); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing missing packages: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+# The browser tests drive Chromium with puppeteer-core (it downloads no browser).
+web_tests="$(dirname "$0")/../tests/web"
+if [ "$what" = ci ] && [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund)
+fi
