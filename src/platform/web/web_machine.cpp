@@ -27,7 +27,8 @@ namespace {
 // As in the window build: polls in a row with nothing happening, after which the
 // program is taken to be waiting for the player and each poll sleeps a little.
 constexpr int kIdlePolls = 64;
-constexpr unsigned kIdleSleepMs = 25;
+// An input event ends the wait at once, so the wait can be long.
+constexpr unsigned kIdleSleepMs = 100;
 // A program that keeps busy without a delay still lets the page draw and take input.
 constexpr double kMaxBusyMs = 16;
 constexpr double kDelaySlackMs = 50;
