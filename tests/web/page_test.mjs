@@ -93,6 +93,22 @@ async function keysCase(browser) {
     const lines = await b.trace(page);
     check(lines.some(l => / OutTextXY 456 10 "В"$/.test(l)), 'the letter В was chosen with the keys');
     check(lines.filter(l => / Key 0 77$/.test(l)).length === 2, 'arrows arrive as 0, 77');
+
+    // The mouse in the game's pixels: a click on Г (row 1, column 4 of the board).
+    await b.press(page, cdp, ['Enter']);
+    const at = await page.evaluate(() => {
+      const r = window.Module.canvas.getBoundingClientRect();
+      return {x: r.left + (3 * 32 + 44 + 14 + 0.5) * r.width / 640,
+              y: r.top + (160 + 12 + 0.5) * r.height / 350,
+              cursor: getComputedStyle(window.Module.canvas).cursor};
+    });
+    check(at.cursor === 'none', `the game draws the pointer; the browser's is hidden (${at.cursor})`);
+    await page.mouse.click(at.x, at.y);
+    await b.waitFor(page, () => {
+      const t = new TextDecoder().decode(window.Module.FS.readFile('/trace.txt'));
+      return / OutTextXY 456 10 "Г"\n/.test(t);
+    });
+    check(true, 'a click chose the letter Г');
     // Keys the game takes are kept from the browser; the browser's own are not.
     const kept = await page.evaluate(() => {
       const out = {};
