@@ -165,6 +165,11 @@ async function gameCase(browser) {
     await b.press(page, cdp, ['Enter']);  // the table
     const lines = await b.trace(page);
     check(lines.filter(l => / ToneOn 1030$/.test(l)).length >= 4, 'the fanfares played');
+    const audio = await page.evaluate(() => {
+      const a = window.Module.vivaAudio;
+      return a ? {rate: a.ctx.sampleRate, heard: a.heard} : null;
+    });
+    check(audio && audio.heard, `the speaker sounded through Web Audio (${JSON.stringify(audio)})`);
     check(lines.some(l => /OutText.*ТЕСТ/.test(l)), 'the name was typed from a Russian layout');
     const want = recordBytes('ТЕСТ', words.length);
     check(errors.length === 0, `no console errors (${errors.join(' | ')})`);

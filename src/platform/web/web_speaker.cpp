@@ -37,10 +37,19 @@ EM_JS(int, JsAudioStart, (void* self, int block), {
     var n = Math.min(out.length, block);
     _viva_audio_render(self, buf, n);
     out.set(HEAPF32.subarray(buf >> 2, (buf >> 2) + n));
+    // Whether a tone has sounded yet (for tests).
+    if (!Module.vivaAudio.heard) {
+      for (var i = 0; i < n; ++i) {
+        if (out[i] != 0) {
+          Module.vivaAudio.heard = true;
+          break;
+        }
+      }
+    }
   };
   node.connect(ctx.destination);
   ctx.resume().catch(function() {});
-  Module.vivaAudio = {ctx: ctx, node: node, paused: false};
+  Module.vivaAudio = {ctx: ctx, node: node, paused: false, heard: false};
   return ctx.sampleRate;
 });
 
