@@ -65,9 +65,6 @@ struct WebMachine::Impl {
   WebSpeaker speaker;
   ArgbTable table;
   std::vector<uint32_t> frame;
-  // The program's clock counts from the page's opening, so its trace times are the page's.
-  double start = 0;
-
   uint64_t shownVersion = ~uint64_t{0};
   bool shownGraphics = true;
   int polls = 0;
@@ -83,7 +80,8 @@ struct WebMachine::Impl {
   bool running = true;
   bool inHideSave = false;
 
-  double Now() const { return emscripten_get_now() - start; }
+  // The program's clock counts from the page's opening, so its trace times are the page's.
+  double Now() const { return emscripten_get_now(); }
 
   // Right after a delay the program's clock is the delay's deadline, so note lengths
   // come out as the program asked, not as the browser woke it.
