@@ -209,8 +209,9 @@ export async function storedRecords(page) {
           db.close();
           return resolve(out);
         }
-        const d = c.value.contents;  // a view of bytes, signed or not
-        out[c.key] = d ? Array.from(new Uint8Array(d.buffer, d.byteOffset, d.byteLength)) : 'dir';
+        const d = c.value && c.value.contents;  // a view of bytes, signed or not
+        out[c.key] = d ? Array.from(new Uint8Array(d.buffer, d.byteOffset, d.byteLength))
+                       : (c.value && c.value.mode ? 'dir' : c.value);
         c.continue();
       };
     };
@@ -231,7 +232,7 @@ export async function storeRecords(page, entries) {
           st.delete(e.path);
           continue;
         }
-        const value = e.dir ? {timestamp: new Date(), mode: 0o40777}
+        const value = 'raw' in e ? e.raw : e.dir ? {timestamp: new Date(), mode: 0o40777}
                             : {timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(e.bytes)};
         st.put(value, e.path);
       }

@@ -277,7 +277,8 @@ async function recordsErrorsCase(browser) {
     check(/^Runtime error 5: close ".*RECORDS": access denied/.test(t.error),
           `RECORDS that cannot be replaced: the runtime error on the page ("${t.error}")`);
     let stored = await b.storedRecords(page);
-    check(JSON.stringify(stored['/records/RECORDS/keep']) === '[1,2,3]', 'and the storage keeps what it held');
+    check(JSON.stringify(stored) === JSON.stringify({'/records/RECORDS': 'dir', '/records/RECORDS/keep': [1, 2, 3]}),
+          `and the storage keeps what it held, no more (${JSON.stringify(stored)})`);
 
     // A short RECORDS is read as far as it makes sense, as on the desktop.
     const one = recordBytes('КОТ', 12);
@@ -290,8 +291,24 @@ async function recordsErrorsCase(browser) {
     await exitGame(page, cdp);
     t = await b.pageText(page);
     stored = await b.storedRecords(page);
-    check(t.state === 'ended' && JSON.stringify(stored['/records/RECORDS']) === JSON.stringify(one),
-          `a short RECORDS keeps its whole record (${t.state}, ${stored['/records/RECORDS']})`);
+    check(t.state === 'ended' && JSON.stringify(stored) === JSON.stringify({'/records/RECORDS': one}),
+          `a short RECORDS keeps its whole record (${t.state}, ${JSON.stringify(stored)})`);
+
+    // An entry the storage cannot give back: played without it, and it stays.
+    const odd = {timestamp: new Date(0), mode: 0};
+    await b.storeRecords(page, [{path: '/records/RECORDS', raw: odd}]);
+    await page.reload();
+    await b.waitFor(page, () => document.body.dataset.state === 'playing');
+    await b.waitIdle(page);
+    t = await b.pageText(page);
+    check(/will not be kept/.test(t.notice), `an unreadable storage is said ("${t.notice}")`);
+    await toBoard(page, cdp);
+    await exitGame(page, cdp);
+    t = await b.pageText(page);
+    stored = await b.storedRecords(page);
+    check(t.state === 'ended' && Object.keys(stored).length === 1 &&
+          stored['/records/RECORDS'].mode === 0,
+          `and what it holds is left alone (${t.state}, ${JSON.stringify(stored)})`);
     await page.close();
 
     // No storage at all: the game plays and says that results will not be kept.

@@ -346,6 +346,8 @@ void WebMachine::ShowError(const std::string& message) {
   impl_->Present();
   impl_->running = false;
   web::ShowPageError(message);
+  // A failed save has taken its temporary file away again; the storage may have it.
+  web::SaveStorage();
 }
 
 // The write's own fsync has already waited for the storage; this covers a write that

@@ -116,6 +116,11 @@ EM_JS(void, JsOpenStorage, (const char* dir), {
     if (err) {
       store.state = 3;
       store.problem = String(err && err.message ? err.message : err);
+      // What the storage holds stays as it is: the table lives in the page only.
+      try {
+        FS.unmount(path);
+      } catch (e) {
+      }
     } else {
       store.state = 2;
       Module.vivaApplyPending(path);
@@ -148,7 +153,7 @@ EM_JS(void, JsSaveStorage, (), {
     FS.syncfs(false, function(err) {
       if (err) {
         // Keep playing; the table stays in the page until the next save.
-        console.warn('The best-ten table was not stored: ' + err);
+        console.warn("The best-ten table was not stored: " + err);
       }
       if (store.again) run();
       else store.busy = false;
