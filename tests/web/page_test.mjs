@@ -71,6 +71,8 @@ async function titleCase(browser) {
     });
     check(Math.abs(box.w / box.h - 4 / 3) < 0.01, `the canvas is shown at 4:3 (${box.w} x ${box.h})`);
     await page.setViewport({width: 500, height: 420});
+    await b.waitFor(page, w => window.Module.canvas.getBoundingClientRect().width < w, box.w, 5000)
+        .catch(() => {});
     const small = await page.evaluate(() => window.Module.canvas.getBoundingClientRect().width);
     check(small < box.w && small <= 500, `the canvas follows the page's size (${small})`);
     check(errors.length === 0, `no console errors (${errors.join(' | ')})`);
