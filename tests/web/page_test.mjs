@@ -87,6 +87,14 @@ async function keysCase(browser) {
   const server = await b.serve(site);
   try {
     const {page, errors, cdp} = await start(browser, server.url + '?trace=1');
+    // Alt+Enter: full screen and back, no key for the game.
+    const full = [];
+    for (let i = 0; i < 2; ++i) {
+      await b.key(cdp, 'Enter', {alt: true});
+      await b.sleep(300);
+      full.push(await page.evaluate(() => (document.fullscreenElement || {}).id || 'none'));
+    }
+    check(full.join() === 'stage,none', `Alt+Enter toggles full screen (${full})`);
     await b.press(page, cdp, ['Enter']);  // the title
     const help = (await b.trace(page)).filter(l => / DrvCopyRect 320 351 320 21 295 289 0$/.test(l));
     check(help.length === 1, 'the help picture was revealed');
