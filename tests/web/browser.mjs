@@ -72,7 +72,7 @@ export async function openPage(browser) {
 
 // A site for one test: the built page with a data package made from dataDir.
 export function makeSite(webBuild, src, dataDir) {
-  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'viva-site-'));
+  const site = tempDir('viva-site-');
   for (const f of ['index.html', 'viva.js', 'viva.wasm']) {
     fs.copyFileSync(path.join(webBuild, f), path.join(site, f));
   }
@@ -86,6 +86,17 @@ export function makeSite(webBuild, src, dataDir) {
   }
   return site;
 }
+
+// Folders made for a run, removed when it ends.
+const made = [];
+export function tempDir(prefix) {
+  const d = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  made.push(d);
+  return d;
+}
+process.on('exit', () => {
+  for (const d of made) fs.rmSync(d, {recursive: true, force: true});
+});
 
 export const sleep = ms => new Promise(r => setTimeout(r, ms));
 

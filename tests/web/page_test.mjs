@@ -6,7 +6,6 @@
 //   errors-records  a damaged RECORDS in the storage, no storage at all
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import * as b from './browser.mjs';
 
@@ -20,7 +19,7 @@ function check(ok, what) {
 
 // A data folder as the e2e tests make it: one word of each length.
 function smallData() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'viva-data-'));
+  const dir = b.tempDir('viva-data-');
   for (const f of fs.readdirSync(path.join(src, 'data'))) {
     if (/\.(bin|chr|pct)$/.test(f) || f === 'cat.pic') {
       fs.copyFileSync(path.join(src, 'data', f), path.join(dir, f));
@@ -207,7 +206,7 @@ async function gameCase(browser) {
 // What the desktop build says about a data folder (viva-headless; Enter at the title
 // when asked).
 function desktopSays(dir, enter) {
-  const script = path.join(dir, '..', path.basename(dir) + '.script');
+  const script = path.join(b.tempDir('viva-script-'), 'enter.script');
   fs.writeFileSync(script, enter ? 'wait 4000\nkey Enter\n' : '');
   const r = spawnSync(path.join(build, 'viva-headless'),
                       ['--data', dir, '--script', script, '--max-ms', '60000'], {encoding: 'utf8'});
