@@ -177,7 +177,7 @@ export async function compareCanvasWith(page, pngUrl) {
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
     const want = g.getImageData(0, 0, c.width, c.height).data;
-    const screen = window.Module.canvas;
+    const screen = window.Module.vivaScreen;  // the game's 640 x 350 pixels
     const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
     if (c.width !== screen.width || c.height !== screen.height) {
       return {size: `${c.width}x${c.height} vs ${screen.width}x${screen.height}`, differ: -1};

@@ -10,15 +10,23 @@ namespace {
 
 // The page's own script (index.html) provides vivaPage; without it (a bare test page)
 // the calls fall back to the console.
+// The screen is a 640 x 350 canvas of its own; the page scales it onto the one shown.
 EM_JS(void, JsPutFrame, (const uint32_t* rgba), {
-  var canvas = Module.canvas;
-  if (!canvas) return;
-  if (!Module.vivaImage) {
-    Module.vivaContext = canvas.getContext('2d', {alpha: false});
+  if (!Module.vivaScreen) {
+    var c = document.createElement("canvas");
+    c.width = 640;
+    c.height = 350;
+    Module.vivaScreen = c;
+    Module.vivaContext = c.getContext("2d", {alpha: false});
     Module.vivaImage = Module.vivaContext.createImageData(640, 350);
   }
   Module.vivaImage.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
   Module.vivaContext.putImageData(Module.vivaImage, 0, 0);
+  if (Module.vivaPage) {
+    Module.vivaPage.show(Module.vivaScreen);
+  } else if (Module.canvas) {
+    Module.canvas.getContext("2d").drawImage(Module.vivaScreen, 0, 0);
+  }
 });
 
 EM_JS(void, JsMessage, (const char* kind, const char* text), {
