@@ -1,12 +1,14 @@
 # make run    installs what is missing, builds the game alone, plays (in data/)
 # make test   installs what the tests need, builds everything, runs every test
 #             (no display or sound device needed)
+# make web    builds the browser version into build-web/; make web-run serves it
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-sanitize test-clang test-tsan bench assets fuzz deps install deb clean
+.PHONY: all run test test-sanitize test-clang test-tsan bench assets fuzz deps install deb clean \
+        web web-build web-run
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -65,6 +67,19 @@ fuzz:
 	@tools/install-deps.sh fuzz
 	tools/run-fuzz.sh
 
+# The browser build (Emscripten); web-build skips the package check.
+WEB_BUILD ?= build-web
+web:
+	@tools/install-deps.sh web
+	@$(MAKE) --no-print-directory web-build
+
+web-build:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	tools/serve-web.sh $(WEB_BUILD)
+
 install: all
 	cmake --install $(BUILD)
 
@@ -78,4 +93,4 @@ deb: deps
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-clang $(BUILD)-tsan $(BUILD)-deb \
-	  $(BUILD)-release
+	  $(BUILD)-release $(WEB_BUILD)

@@ -201,7 +201,7 @@ TEST_F(DriverLoad, NameMatchedWithoutCase) {
 TEST_F(DriverLoad, NoRoomPrintsAndSendsNothing) {
   Write("egac16.bin", GoodImage());
   ::setenv("VIVA_MAXAVAIL", "3000", 1);  // less than (n + 1) x 128
-  std::basic_string<DriverRecord> sent;
+  std::vector<DriverRecord> sent;
   SetDriverRecorder(&sent);
   platform::Video().graphics = false;
   ::testing::internal::CaptureStdout();
@@ -216,7 +216,7 @@ TEST_F(DriverLoad, NoRoomPrintsAndSendsNothing) {
 
 TEST_F(DriverLoad, StartSendsInitAndCharSizeAndStopEnds) {
   Write("egac16.bin", GoodImage());
-  std::basic_string<DriverRecord> sent;
+  std::vector<DriverRecord> sent;
   SetDriverRecorder(&sent);
   platform::Video().pixels.fill(7);
   ASSERT_TRUE(DriverStart(1));
@@ -238,7 +238,7 @@ TEST_F(DriverLoad, StartSendsInitAndCharSizeAndStopEnds) {
 
 TEST(DriverRecorder, RecordsEveryWrapperWithoutADriver) {
   UnloadDriverForTests();
-  std::basic_string<DriverRecord> sent;
+  std::vector<DriverRecord> sent;
   SetDriverRecorder(&sent);
   auto before = platform::Video().pixels;
   const int16_t xy[] = {0, 0, 15, 7, 30, 0, 0, 0};

@@ -177,7 +177,7 @@ class GameTest : public ::testing::Test {
     return out;
   }
 
-  std::basic_string<DriverRecord> records_;
+  std::vector<DriverRecord> records_;
   std::FILE* trace_ = nullptr;
   std::unique_ptr<platform::HeadlessMachine> machine_;
 };

@@ -18,12 +18,11 @@
 //
 // The program loads the file in whole 128-byte records, so the padding keeps the last
 // record whole; whatever follows the payload is ignored.
-#include <zlib.h>
-
 #include <cstring>
 
 #include "driver/driver.h"
 #include "platform/bytes.h"
+#include "platform/crc32.h"
 
 namespace viva::driver {
 namespace {
@@ -36,9 +35,7 @@ constexpr int kMaxPointer = 32;
 constexpr size_t kRecord = 128;
 
 
-uint32_t Crc(const uint8_t* p, size_t n) {
-  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
-}
+uint32_t Crc(const uint8_t* p, size_t n) { return platform::Crc32(p, n); }
 
 bool Fail(std::string& error, const char* why) {
   error = why;

@@ -95,6 +95,10 @@ void TextMode() {
   Machine().TextMode();
 }
 
+void FileWritten(const std::string& path) {
+  if (HasBackend()) Machine().FileWritten(path);
+}
+
 bool Tracing() { return g_trace != nullptr; }
 
 void SetTraceSink(std::FILE* sink) {

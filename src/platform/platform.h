@@ -60,6 +60,7 @@ void Delay(unsigned ms);
 void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 uint64_t NowMs();
 void TextMode();
+void FileWritten(const std::string& path);  // tells the back end, if there is one
 
 // --- trace -------------------------------------------------------------------------
 // One line per driver command, stroked-text call and machine event:

@@ -339,7 +339,7 @@ FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size
     if (e != 0) return fail(ErrnoProblem("close", e, true));
   }
   SyncFolder(lock.Fd());
-  if (HasBackend()) Machine().FileWritten(target);
+  FileWritten(target);
   return {};
 }
 

@@ -27,7 +27,7 @@ Loaded& Driver() {
   return d;
 }
 
-std::basic_string<DriverRecord>* g_recorder = nullptr;
+std::vector<DriverRecord>* g_recorder = nullptr;
 PointerOnView g_pointer;
 
 void Call(uint16_t command, std::initializer_list<int16_t> words) {
@@ -178,7 +178,7 @@ void DrvPointerShow(int16_t x, int16_t y) {
 }
 PointerOnView DrvPointerState() { return g_pointer; }
 
-void SetDriverRecorder(std::basic_string<DriverRecord>* sink) { g_recorder = sink; }
+void SetDriverRecorder(std::vector<DriverRecord>* sink) { g_recorder = sink; }
 
 void UnloadDriverForTests() {
   Driver() = Loaded{};

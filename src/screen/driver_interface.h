@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/driver.h"
 #include "platform/pstring.h"
@@ -57,7 +58,7 @@ PointerOnView DrvPointerState();
 
 // Tests: records every DriverCall instead of (or as well as) sending it.
 // The words of one command (p0.., for 9 the pairs, for 17 the bytes), held in place so
-// that a record is trivially copyable, as a std::basic_string element must be.
+// that a record is plain data, cheap to copy into the log.
 struct DriverWords {
   uint16_t n = 0;
   uint16_t w[512] = {};
@@ -84,7 +85,7 @@ struct DriverRecord {
   uint16_t command;
   DriverWords words;
 };
-void SetDriverRecorder(std::basic_string<DriverRecord>* sink);  // nullptr stops
+void SetDriverRecorder(std::vector<DriverRecord>* sink);  // nullptr stops
 void UnloadDriverForTests();
 
 }  // namespace viva
