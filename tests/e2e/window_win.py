@@ -5,8 +5,8 @@ ends the game its own way.   window_win.py WINDOW_ID NAME
 The window must show the screen 1:1 (640 x 350). Every step waits until the window
 shows the state it is meant for: the mouse counts only while the game reads it, so a
 click made during a tune, a dissolve or the word stack's shift would be lost.
-Exit 0 once the name is typed and shown; 1, with what the window showed, when a state
-never came."""
+Exit 0 once the name is typed and shown; 1 when a state never came (SHOTS=DIR keeps
+the window at every state as a PNG there)."""
 import os
 import subprocess
 import sys
@@ -17,7 +17,7 @@ import game_script as g  # noqa: E402
 
 W, H = 640, 350
 TIMEOUT = 30  # seconds for any one state; only a stuck game takes that long
-SHOTS = os.environ.get("VIVA_SHOTS")  # a folder: the window at every state, as PNG
+SHOTS = os.environ.get("SHOTS")  # a folder: the window at every state, as PNG
 
 # The status line: a grey bar, its text in blue, centred at 8 pixels a character.
 STATUS_Y = range(326, 340)
@@ -64,7 +64,7 @@ class Window:
         if SHOTS:
             self.shots += 1
             subprocess.run(["import", "-window", "root", "-crop",
-                            f"{W}x{H}+{self.origin[0]}+{self.origin[1]}",
+                            f"{W}x{H}+{self.origin[0]}+{self.origin[1]}", "+repage",
                             os.path.join(SHOTS, f"{self.shots:02d}-{what}.png")])
 
     def wait(self, what, test, still=0.0):
