@@ -23,9 +23,8 @@ SHOTS = os.environ.get("SHOTS")  # a folder: the window at every state, as PNG
 STATUS_Y = range(326, 340)
 STATUS_TEXT = (0x00, 0x00, 0xAA)
 CHOOSE_LETTER, FOUND, SHOW_LETTER, RIGHT, NAME = 30, 55, 46, 64, 47
-# Word row tiles (27 pixels apart, centred on x = 473): their faces.
-OPEN_TILE = (0xFF, 0x55, 0x55)  # light red: the place the next letter goes
-TYPED_TILE = (0x55, 0xFF, 0xFF)  # light cyan
+# The word row's tile where the next letter of a guess goes: light red.
+OPEN_TILE = (0xFF, 0x55, 0x55)
 NAME_FIELD = (0x55, 0xFF, 0xFF)  # the entry's field, light cyan, x 460-560
 
 
@@ -136,8 +135,8 @@ def drive(win, name):
     win.wait("name field", lambda: win.at(555, 332) == NAME_FIELD)
     xdo("type", "--window", win.wid, "--delay", "50", name)
     win.wait("name typed", lambda: all(
-        any(win.at(x, y) == (0, 0, 0) for y in range(327, 339) for x in range(461 + 10 * k, 469 + 10 * k))
-        for k in range(len(name))))
+        any(win.at(x, y) == (0, 0, 0) for y in range(327, 339) for x in range(cell, cell + 8))
+        for cell in range(461, 461 + 10 * len(name), 10)))
 
 
 def main():
