@@ -13,16 +13,7 @@ cp "$WORK/data/egac16.bin" "$WORK/data"/*.pic "$WORK/data/trip.chr" "$WORK/data/
   "$WORK/data/help.pct" "$game/"
 "$BUILD/viva-mkdict" "$SRC/tests/fixtures/game_words.txt" "$game" >/dev/null
 launch "$game" 9
-python3 "$SRC/tests/e2e/window_win.py" "$wid" AB
-drive=$?
-if [[ $drive -eq 3 ]]; then
-  kill -KILL $pid
-  wait $pid 2>/dev/null
-  pid=
-  echo "SKIP: the game could not be driven to the name entry in time (a loaded machine?)"
-  exit 77
-fi
-[[ $drive -eq 0 ]] || fail "driving the game: $drive"
+python3 "$SRC/tests/e2e/window_win.py" "$wid" AB || fail "driving the game to the name entry"
 kill -TERM $pid
 ended 0 "SIGTERM in the name entry" "$game"
 [[ $(od -An -tx1 -N11 "$game/RECORDS") == " 0a 41 42 20 20 20 20 20 20 20 20" ]] ||
