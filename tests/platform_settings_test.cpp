@@ -15,6 +15,8 @@ TEST(Settings, Numbers) {
       {"inf", std::nullopt},   {"1e2", std::nullopt}, {"101", std::nullopt}, {"-1", std::nullopt},
       {"5x", std::nullopt},    {" 5", std::nullopt},  {"abc", std::nullopt},
       {"99999999999999999999999999999999999999999999", std::nullopt},
+      {"0.25", 0.25},          {".", std::nullopt},   {"-", std::nullopt},   {"1.2.3", std::nullopt},
+      {"1,5", std::nullopt},   {"+5", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");

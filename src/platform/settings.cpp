@@ -1,6 +1,5 @@
 #include "platform/settings.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -32,6 +31,34 @@ std::string Shown(std::string_view v) {
   return out + "\"";
 }
 
+// [-]digits[.digits], the whole value; the same in every locale (no strtod), and read
+// here because not every C++ library has from_chars for doubles.
+std::optional<double> PlainDecimal(std::string_view v) {
+  size_t i = 0;
+  const bool negative = i < v.size() && v[i] == '-';
+  if (negative) ++i;
+  double whole = 0, scale = 1;
+  bool digits = false, point = false;
+  for (; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (point) {
+        scale /= 10;
+        whole += (c - '0') * scale;
+      } else {
+        whole = whole * 10 + (c - '0');
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  return negative ? -whole : whole;
+}
+
 std::string Number(double d) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", d);
@@ -44,16 +71,13 @@ std::optional<double> NumberSetting(std::string_view name, const char* value, do
                                     double greatest, std::string& error) {
   if (!value || !*value) return std::nullopt;
   std::string_view v = value;
-  double d = 0;
-  // from_chars: the same in every locale, and the whole value must be the number.
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::fixed);
-  if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d) || d < least ||
-      d > greatest) {
+  std::optional<double> d = PlainDecimal(v);
+  if (!d || !std::isfinite(*d) || *d < least || *d > greatest) {
     error = std::string(name) + "=" + Shown(v) + ": wants a number from " + Number(least) +
             " to " + Number(greatest);
     return std::nullopt;
   }
-  return d;
+  return *d;
 }
 
 std::optional<bool> FlagSetting(std::string_view name, const char* value, std::string& error) {

@@ -283,7 +283,7 @@ async function recordsErrorsCase(browser) {
     await toBoard(page, cdp);
     await exitGame(page, cdp);
     let t = await b.pageText(page);
-    check(/^Runtime error 5: close ".*RECORDS": access denied/.test(t.error),
+    check(/^Runtime error 5: open ".*RECORDS": access denied \(RECORDS is not a plain file\)/.test(t.error),
           `RECORDS that cannot be replaced: the runtime error on the page ("${t.error}")`);
     let stored = await b.storedRecords(page);
     check(JSON.stringify(stored) === JSON.stringify({'/records/RECORDS': 'dir', '/records/RECORDS/keep': [1, 2, 3]}),
