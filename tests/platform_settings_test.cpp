@@ -67,6 +67,8 @@ TEST(Settings, ChoicesTakeOneOfTheirWordsInAnyCase) {
     std::string error;
     EXPECT_EQ(ChoiceSetting("VIVA_RENDERER", c.value, {"software", "gl"}, error), c.want);
     EXPECT_EQ(error.empty(), c.want.has_value() || !c.value || !*c.value) << error;
-    if (!error.empty()) EXPECT_NE(error.find("software or gl"), std::string::npos) << error;
+    if (!error.empty()) {
+      EXPECT_NE(error.find("software or gl"), std::string::npos) << error;
+    }
   }
 }
