@@ -146,6 +146,11 @@ TEST(CommandLine, OnlyExactInfoArgumentsAreNew) {
       EXPECT_EQ(ParseMinWordLength(c.args), c.minLength) << c.args[0];
     }
   }
-  EXPECT_NE(UsageText("viva").find("VIVA_NOMOUSE"), std::string::npos);
+  // Every setting and window key the window build reads is named in the usage text.
+  for (const char* named : {"VIVA_DATA", "VIVA_SCALE", "VIVA_FULLSCREEN", "VIVA_ASPECT",
+                            "VIVA_VOLUME", "VIVA_NOMOUSE", "VIVA_RENDERER", "VIVA_TRACE",
+                            "VIVA_RECORD", "PrintScreen", "Ctrl+F5", "Alt+Enter"}) {
+    EXPECT_NE(UsageText("viva").find(named), std::string::npos) << named;
+  }
   EXPECT_EQ(VersionText().rfind("viva ", 0), 0u);
 }

@@ -22,7 +22,8 @@ std::string UsageText(const std::string& program) {
          "Keys: arrows move the cursor, Enter chooses, Esc cancels the move,\n"
          "  Alt-S sound on/off, Alt-N new game, Alt-E exit.\n"
          "Mouse: the left button chooses, the right button cancels.\n"
-         "  Alt+Enter full screen, PrintScreen saves a screenshot.\n"
+         "  Alt+Enter full screen; PrintScreen or Ctrl+F5 saves a screenshot in your\n"
+         "  pictures folder.\n"
          "\n"
          "Environment:\n"
          "  VIVA_DATA=DIR      the folder with the game's data files\n"
@@ -31,11 +32,12 @@ std::string UsageText(const std::string& program) {
          "  VIVA_ASPECT=0      square pixels (640 x 350) instead of 4:3\n"
          "  VIVA_VOLUME=0-100  speaker volume\n"
          "  VIVA_NOMOUSE=1     play without a mouse\n"
+         "  VIVA_RENDERER=gl   draw with OpenGL (default: software)\n"
          "  VIVA_TRACE=FILE    write a trace of every drawing command and event\n"
          "  VIVA_RECORD=FILE   write your input as a script for viva-headless\n"
          "\n"
-         "The best ten are kept in the file RECORDS: in the data folder when it can be\n"
-         "written, else in $XDG_DATA_HOME/viva (~/.local/share/viva).\n";
+         "The best ten are kept in the file RECORDS: in the folder the game runs in when\n"
+         "it can be written there, else in $XDG_DATA_HOME/viva (~/.local/share/viva).\n";
 }
 
 std::string VersionText() { return std::string("viva ") + VIVA_VERSION + "\n"; }
