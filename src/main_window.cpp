@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
   }
   SetTraceSink(nullptr);
   SetBackend(nullptr);
-  if (trace) std::fclose(trace);
+  if (trace) {
+    const bool failed = std::ferror(trace) != 0;
+    if (std::fclose(trace) != 0 || failed)
+      std::fprintf(stderr, "viva: the trace %s could not be written whole\n",
+                   std::getenv("VIVA_TRACE"));
+  }
   return code;
 }

@@ -80,4 +80,21 @@ if [ "$fail" -ne 0 ]; then
   echo "--- trace (last lines)"; tail -5 "$work/trace.txt"
   exit 1
 fi
+
+# A trace and a recording that cannot be written whole (a full disk) are named at the end.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  VIVA_TRACE=/dev/full VIVA_RECORD=/dev/full HOME="$work" "$viva" >"$work/full.txt" 2>&1 &
+pid=$!
+sleep 1.5
+kill -TERM "$pid"
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -KILL "$pid" 2>/dev/null
+wait "$pid"
+for what in trace recording; do
+  if ! grep -q "the $what /dev/full could not be written whole" "$work/full.txt"; then
+    echo "FAIL: a $what on a full disk is not reported"
+    cat "$work/full.txt"
+    exit 1
+  fi
+done
 echo "ok: exit 0 after SIGTERM, $(wc -l <"$work/trace.txt") trace lines"

@@ -808,7 +808,12 @@ SdlMachine::~SdlMachine() {
   impl_->EndRecording();
   impl_->speaker.Close();
   impl_->CloseWindow();
-  if (impl_->recordFile) std::fclose(impl_->recordFile);
+  if (std::FILE* f = impl_->recordFile) {
+    const bool failed = std::ferror(f) != 0;
+    if ((std::fclose(f) != 0 || failed))
+      std::fprintf(stderr, "viva: the recording %s could not be written whole\n",
+                   impl_->options.recordPath.c_str());
+  }
   SDL_Quit();
 }
 
