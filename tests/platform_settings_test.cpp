@@ -57,6 +57,14 @@ TEST(Settings, FlagsAndTheMessage) {
   EXPECT_LT(error.size(), 120u) << error;
 }
 
+TEST(Settings, BoundsShownInFull) {
+  std::string error;
+  NumberSetting("VIVA_MAXAVAIL", "-5", 0, 4294967295.0, error);
+  EXPECT_NE(error.find("from 0 to 4294967295"), std::string::npos) << error;
+  NumberSetting("VIVA_SCALE", "99", 0.25, 16, error);
+  EXPECT_NE(error.find("from 0.25 to 16"), std::string::npos) << error;
+}
+
 TEST(Settings, ChoicesTakeOneOfTheirWordsInAnyCase) {
   struct Case {
     const char* value;

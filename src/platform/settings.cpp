@@ -61,7 +61,7 @@ std::optional<double> PlainDecimal(std::string_view v) {
 
 std::string Number(double d) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", d);
+  std::snprintf(buf, sizeof buf, "%.15g", d);
   return buf;
 }
 
