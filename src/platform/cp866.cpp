@@ -1,6 +1,7 @@
 // CP866 and its conversion from and to UTF-8.
 #include "platform/cp866.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <unordered_map>
@@ -124,6 +125,24 @@ std::string QuotedUtf8(std::string_view cp866) {
     }
   }
   return out + "\"";
+}
+
+std::string Excerpt(std::string_view utf8, size_t limit) {
+  size_t n = std::min(utf8.size(), limit);
+  while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (n < utf8.size()) out += "...";
+  return out;
 }
 
 }  // namespace viva

@@ -19,6 +19,9 @@ std::string Utf8FromCp866(std::string_view cp866);
 // A CP866 text as a double-quoted UTF-8 text for the trace and the state dump: '"' and
 // '\\' escaped, control bytes as \u00XX (as JSON writes them), so a line stays one line.
 std::string QuotedUtf8(std::string_view cp866);
+// A UTF-8 text as a message quotes it: its first limit bytes (not cutting a character),
+// control bytes shown as \xNN, "..." when cut.
+std::string Excerpt(std::string_view utf8, size_t limit);
 // Decodes one UTF-8 code point at s[i], advancing i; bad bytes give U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i);
 

@@ -2,8 +2,10 @@
 // both back ends share live here: the 18 Hz rule, the quit flag, the trace.
 #include "platform/platform.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -126,6 +128,18 @@ void InstallQuitSignals() {
   std::signal(SIGINT, OnQuitSignal);
   std::signal(SIGTERM, OnQuitSignal);
   std::signal(SIGHUP, OnQuitSignal);
+}
+
+void HostTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  hour = static_cast<uint8_t>(tm.tm_hour);
+  minute = static_cast<uint8_t>(tm.tm_min);
+  second = static_cast<uint8_t>(tm.tm_sec);
+  hundredths = static_cast<uint8_t>(ms / 10);
 }
 
 }  // namespace viva::platform

@@ -60,6 +60,8 @@ void Delay(unsigned ms);
 void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 uint64_t NowMs();
 void TextMode();
+// The host's local time of day, for back ends on a real clock.
+void HostTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 void FileWritten(const std::string& path);  // tells the back end, if there is one
 
 // --- trace -------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/cp866.h"
+
 namespace viva::platform {
 
 namespace {
@@ -15,21 +17,7 @@ std::string Lower(std::string_view s) {
 }
 
 // The value as it appears in a message: control bytes shown, long values cut.
-std::string Shown(std::string_view v) {
-  std::string out = "\"";
-  for (size_t i = 0; i < v.size() && i < 40; ++i) {
-    auto c = static_cast<unsigned char>(v[i]);
-    if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (v.size() > 40) out += "...";
-  return out + "\"";
-}
+std::string Shown(std::string_view v) { return "\"" + Excerpt(v, 40) + "\""; }
 
 // [-]digits[.digits], the whole value; the same in every locale (no strtod), and read
 // here because not every C++ library has from_chars for doubles.

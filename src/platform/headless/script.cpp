@@ -75,24 +75,7 @@ bool ValidName(const std::string& s) {
 }
 
 // A line as a message quotes it: its start only, control bytes made visible.
-std::string Excerpt(std::string_view line) {
-  constexpr size_t kShown = 60;
-  size_t n = std::min(line.size(), kShown);
-  while (n < line.size() && n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(line[i]);
-    if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (n < line.size()) out += "...";
-  return out;
-}
+std::string Excerpt(std::string_view line) { return viva::Excerpt(line, 60); }
 
 }  // namespace
 

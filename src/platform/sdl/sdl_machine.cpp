@@ -889,15 +889,7 @@ void SdlMachine::Delay(unsigned ms) {
 uint64_t SdlMachine::NowMs() { return impl_->Now(); }
 
 void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  hour = static_cast<uint8_t>(tm.tm_hour);
-  minute = static_cast<uint8_t>(tm.tm_min);
-  second = static_cast<uint8_t>(tm.tm_sec);
-  hundredths = static_cast<uint8_t>(ms / 10);
+  HostTimeOfDay(hour, minute, second, hundredths);
   // The first reading seeds the game's random generator: the replay starts from it.
   if (impl_->recorder && !impl_->recorder->Started()) {
     impl_->recorder->Start(hour, minute, second, hundredths);
