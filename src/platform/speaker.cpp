@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "platform/bytes.h"
 
 namespace viva::platform {
 
@@ -64,30 +67,24 @@ bool WriteWavStream(const std::string& path, uint64_t count, int sampleRate,
   if (count > kMaxWavSamples) return false;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!f) return false;
-  std::vector<uint8_t> bytes;
-  auto u32 = [&](uint32_t v) {
-    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(v >> (8 * k)));
-  };
-  auto u16 = [&](uint16_t v) {
-    bytes.push_back(static_cast<uint8_t>(v));
-    bytes.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+  // The 44-byte header of a PCM WAV: 16-bit mono samples at sampleRate.
   const auto dataBytes = static_cast<uint32_t>(count * 2);
-  tag("RIFF");
-  u32(36 + dataBytes);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<uint32_t>(sampleRate));
-  u32(static_cast<uint32_t>(sampleRate) * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(dataBytes);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  const auto rate = static_cast<uint32_t>(sampleRate);
+  uint8_t header[44];
+  std::memcpy(header, "RIFF", 4);
+  StoreLe32(header + 4, 36 + dataBytes);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  StoreLe32(header + 16, 16);
+  StoreLe16(header + 20, 1);  // PCM
+  StoreLe16(header + 22, 1);  // mono
+  StoreLe32(header + 24, rate);
+  StoreLe32(header + 28, rate * 2);
+  StoreLe16(header + 32, 2);
+  StoreLe16(header + 34, 16);
+  std::memcpy(header + 36, "data", 4);
+  StoreLe32(header + 40, dataBytes);
+  bool ok = std::fwrite(header, 1, sizeof header, f.get()) == sizeof header;
+  std::vector<uint8_t> bytes;
   // A piece at a time, so that hours of sound need no more memory than seconds.
   constexpr size_t kPiece = size_t{1} << 16;
   std::vector<float> samples(kPiece);
