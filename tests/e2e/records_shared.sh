@@ -16,13 +16,8 @@ WORK=$(mktemp -d)
 trap 'chmod -R u+rwX "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 chmod 755 "$WORK"
 DATA=$WORK/data
-mkdir -p "$DATA"
-cp "$SRC/data/egac16.bin" "$SRC/data/cat.pic" "$DATA/"
-for f in trip.chr goth.chr help.pct; do
-  [[ -f $SRC/data/$f ]] && cp "$SRC/data/$f" "$DATA/"
-done
-[[ -f $DATA/help.pct ]] || head -c 43500 /dev/zero | tr '\0' '\021' >"$DATA/help.pct"
-"$MKDICT" "$SRC/tests/fixtures/game_words.txt" "$DATA" >/dev/null
+source "$SRC/tests/e2e/game_data.bash"
+game_data "$DATA"
 
 fail() { echo "FAIL: $*"; exit 1; }
 python3 "$SRC/tests/e2e/game_script.py" perfect >"$WORK/perfect.script"
