@@ -80,7 +80,7 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   for (const auto& e : errors) ADD_FAILURE() << e;
   // No length may shrink: the counts of the present list.
   const std::map<int, size_t> minimum = {{3, 232},  {4, 706},  {5, 1290}, {6, 1337},
-                                         {7, 1375}, {8, 1179}, {9, 865},  {10, 818}};
+                                         {7, 1375}, {8, 1179}, {9, 866},  {10, 818}};
   size_t bytes = 0;
   for (auto [len, least] : minimum) {
     EXPECT_GE(words[len].size(), least) << len << " letters";

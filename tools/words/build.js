@@ -31,7 +31,7 @@ if (!TESS || !OUT) {
 
 // Words taken from the ranked list per length (add.txt comes on top). A word the lists
 // strike from those taken lowers its quota by one, so that no unread word moves up.
-const QUOTA = { 3: 400, 4: 674, 5: 1230, 6: 1284, 7: 1341, 8: 1132, 9: 727, 10: 443 };
+const QUOTA = { 3: 400, 4: 674, 5: 1229, 6: 1281, 7: 1338, 8: 1129, 9: 703, 10: 437 };
 const BUDGET = 65000;
 // Every game opens with the long words: there the ranking takes no verbal or quality
 // nouns at all, and add.txt brings back those that are concrete or familiar.
