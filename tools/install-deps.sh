@@ -26,6 +26,8 @@ case "$what" in
          command -v npm >/dev/null || pkgs+=(nodejs npm) ;;
   *) echo "install-deps.sh: unknown set '$what' (run, test, ci, fuzz, bench, deb, words, web)" >&2; exit 2 ;;
 esac
+# A window manager for the full-screen check of the window build.
+if [ "$what" = ci ]; then pkgs+=(openbox); fi
 # npm may come with Node itself rather than from Debian.
 if [ "$what" = ci ] && ! command -v npm >/dev/null; then pkgs+=(npm); fi
 missing=()
