@@ -109,3 +109,20 @@ TEST(Cp866, QuotedTextKeepsALineOneLine) {
   };
   for (const auto& c : cases) EXPECT_EQ(QuotedUtf8(c.cp866), c.quoted) << c.quoted;
 }
+
+TEST(Cp866, MessagesWrapAtSpacesCountingCharactersNotBytes) {
+  const struct {
+    const char* text;
+    size_t width;
+    const char* wrapped;
+  } cases[] = {
+      {"", 10, ""},
+      {"short", 10, "short"},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"a verylongwordindeed b", 5, "a\nverylongwordindeed\nb"},
+      {"kept\nbreaks stay", 20, "kept\nbreaks stay"},
+      {"Ошибка в файле данных", 10, "Ошибка в\nфайле\nданных"},  // 2 bytes a letter
+      {"two  spaces", 20, "two spaces"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(viva::Wrapped(c.text, c.width), c.wrapped) << c.text;
+}

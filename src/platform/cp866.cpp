@@ -145,4 +145,42 @@ std::string Excerpt(std::string_view utf8, size_t limit) {
   return out;
 }
 
+std::string Wrapped(std::string_view utf8, size_t width) {
+  std::string out, line, word;
+  size_t lineChars = 0, wordChars = 0;
+  auto endWord = [&] {
+    if (wordChars == 0) return;
+    if (lineChars > 0 && lineChars + 1 + wordChars > width) {
+      out += line + "\n";
+      line.clear();
+      lineChars = 0;
+    }
+    if (lineChars > 0) {
+      line += ' ';
+      ++lineChars;
+    }
+    line += word;
+    lineChars += wordChars;
+    word.clear();
+    wordChars = 0;
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t at = i;
+    const char32_t c = NextCodePoint(utf8, i);
+    if (c == ' ') {
+      endWord();
+    } else if (c == '\n') {
+      endWord();
+      out += line + "\n";
+      line.clear();
+      lineChars = 0;
+    } else {
+      word.append(utf8.substr(at, i - at));
+      ++wordChars;
+    }
+  }
+  endWord();
+  return out + line;
+}
+
 }  // namespace viva

@@ -22,6 +22,9 @@ std::string QuotedUtf8(std::string_view cp866);
 // A UTF-8 text as a message quotes it: its first limit bytes (not cutting a character),
 // control bytes shown as \xNN, "..." when cut.
 std::string Excerpt(std::string_view utf8, size_t limit);
+// A UTF-8 text broken into lines of at most width characters at spaces (a longer word
+// keeps its line), for message boxes that do not wrap; its own line breaks stay.
+std::string Wrapped(std::string_view utf8, size_t width);
 // Decodes one UTF-8 code point at s[i], advancing i; bad bytes give U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i);
 

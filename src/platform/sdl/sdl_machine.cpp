@@ -63,6 +63,9 @@ std::optional<double> EnvNumber(const char* name, double least, double greatest)
   return v;
 }
 
+// SDL's message boxes do not wrap: a long line would run off the screen.
+std::string BoxText(const std::string& message) { return Wrapped(message, 72); }
+
 bool EnvFlag(const char* name, bool fallback) {
   std::string error;
   auto v = FlagSetting(name, std::getenv(name), error);
@@ -927,11 +930,12 @@ void SdlMachine::ShowError(const std::string& message) {
   impl_->EndRecording();
   Video().graphics = false;
   impl_->CloseWindow();
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", BoxText(message).c_str(), nullptr);
 }
 
 void SdlMachine::ShowNotice(const std::string& message) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Viva", message.c_str(), impl_->window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Viva", BoxText(message).c_str(),
+                           impl_->window);
 }
 
 std::string SdlMachine::DisplayProblem() {
@@ -950,7 +954,7 @@ std::string SdlMachine::DisplayProblem() {
 
 void SdlMachine::ShowStartError(const std::string& message) {
   // Without a display (a terminal-only start) the box fails quietly; stderr has it.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", message.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Viva", BoxText(message).c_str(), nullptr);
 }
 
 }  // namespace viva::platform
