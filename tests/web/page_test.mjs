@@ -148,7 +148,8 @@ async function toBoard(page, cdp) {
 
 async function exitGame(page, cdp) {
   await b.key(cdp, 'E', {alt: true});
-  await b.waitFor(page, () => ['ended', 'error'].includes(document.body.dataset.state));
+  // Ended in order, also after an error: the page has the exit code.
+  await b.waitFor(page, () => document.body.dataset.exit !== undefined);
 }
 
 // RECORDS as the game writes it: the name entry's ten bytes (CP866, space-filled) with
@@ -239,7 +240,8 @@ async function dataErrorsCase(browser) {
         await b.waitIdle(page);
         await b.key(cdp, 'Enter');
       }
-      await b.waitFor(page, () => ['ended', 'error'].includes(document.body.dataset.state), null, 30000);
+      // An error shows before the game has ended in order: wait for its exit code.
+      await b.waitFor(page, () => document.body.dataset.exit !== undefined, null, 30000);
       const t = await b.pageText(page);
       const shown = t.output + '\n' + t.error;
       check(desktop.text.length > 0 && desktop.text.split('\n').every(l => shown.includes(l)),
