@@ -16,7 +16,8 @@ case "$what" in
   run) ;;
   test) pkgs+=("${test_pkgs[@]}") ;;
   ci) pkgs+=("${test_pkgs[@]}" googletest libbenchmark-dev xvfb xauth xdotool python3-xlib
-             imagemagick sox clang libclang-rt-dev dpkg-dev emscripten node-acorn chromium) ;;
+             openbox imagemagick sox clang libclang-rt-dev dpkg-dev emscripten node-acorn
+             chromium) ;;
   fuzz) pkgs+=(python3 clang libclang-rt-dev) ;;
   bench) pkgs+=(libbenchmark-dev) ;;
   deb) pkgs+=(dpkg-dev) ;;
@@ -26,8 +27,6 @@ case "$what" in
          command -v npm >/dev/null || pkgs+=(nodejs npm) ;;
   *) echo "install-deps.sh: unknown set '$what' (run, test, ci, fuzz, bench, deb, words, web)" >&2; exit 2 ;;
 esac
-# A window manager for the full-screen check of the window build.
-if [ "$what" = ci ]; then pkgs+=(openbox); fi
 # npm may come with Node itself rather than from Debian.
 if [ "$what" = ci ] && ! command -v npm >/dev/null; then pkgs+=(npm); fi
 missing=()
