@@ -18,12 +18,48 @@ sleep 1
 mean() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info:; }
 black() { [[ $(mean "$1" "$2") == 0 ]]; }
 size() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
-wait_size() {  # wait_size WxH WHAT
-  for _ in $(seq 1 30); do
+wait_size() {  # wait_size WxH WHAT (within 10 s)
+  for _ in $(seq 1 100); do
     [[ $(size) == "$1" ]] && return
     sleep 0.1
   done
   fail "$2: the window is $(size), want $1"
+}
+
+# full, back, wide SHOT: what the screen must show after each step; each prints what is
+# wrong and fails, or is silent.
+full() {
+  black "$1" 800x75+0+0 || { echo "full screen: no black band above"; return 1; }
+  black "$1" 800x75+0+525 || { echo "full screen: no black band below"; return 1; }
+  for part in 100x60+0+90 100x60+700+90 100x60+0+450 100x60+700+450; do
+    black "$1" $part && { echo "full screen: $part is black (cropped)"; return 1; }
+  done
+  return 0
+}
+back() {
+  for part in 60x60+0+0 60x60+580+290; do
+    black "$1" $part && { echo "back in the window: $part is black"; return 1; }
+  done
+  return 0
+}
+wide() {
+  black "$1" 60x350+0+0 || { echo "resized: no black band at the left"; return 1; }
+  black "$1" 60x350+720+0 || { echo "resized: no black band at the right"; return 1; }
+  for part in 60x60+75+5 60x60+645+285; do
+    black "$1" $part && { echo "resized: $part is black"; return 1; }
+  done
+  return 0
+}
+# shows CHECK WINDOW WHAT: the next frames must come to pass CHECK within 10 s (a slow
+# build, a sanitizer's, may take a while to draw after the change).
+shows() {
+  local why
+  for _ in $(seq 1 50); do
+    import -window "$2" "$WORK/shot.png"
+    why=$($1 "$WORK/shot.png") && return
+    sleep 0.2
+  done
+  fail "$3: $why"
 }
 
 for renderer in software gl; do
@@ -31,32 +67,16 @@ for renderer in software gl; do
   # 800 x 600 holds the 640:350 picture as 800 x 438 at y 81.
   xdotool key --window "$wid" alt+Return
   wait_size 800x600 "$renderer: Alt+Enter"
-  sleep 0.5
-  import -window root "$WORK/full.png"
-  black "$WORK/full.png" 800x75+0+0 || fail "$renderer: full screen: no black band above"
-  black "$WORK/full.png" 800x75+0+525 || fail "$renderer: full screen: no black band below"
-  for part in 100x60+0+90 100x60+700+90 100x60+0+450 100x60+700+450; do
-    black "$WORK/full.png" $part && fail "$renderer: full screen: $part is black (cropped)"
-  done
+  shows full root "$renderer"
 
   xdotool key --window "$wid" alt+Return
   wait_size 640x350 "$renderer: Alt+Enter again"
-  sleep 0.5
-  import -window "$wid" "$WORK/back.png"
-  for part in 60x60+0+0 60x60+580+290; do
-    black "$WORK/back.png" $part && fail "$renderer: back in the window: $part is black"
-  done
+  shows back "$wid" "$renderer"
 
   # 780 x 350: the picture at 640 x 350 in the middle, black at the sides.
   xdotool windowsize "$wid" 780 350
   wait_size 780x350 "$renderer: resize"
-  sleep 0.5
-  import -window "$wid" "$WORK/wide.png"
-  black "$WORK/wide.png" 60x350+0+0 || fail "$renderer: resized: no black band at the left"
-  black "$WORK/wide.png" 60x350+720+0 || fail "$renderer: resized: no black band at the right"
-  for part in 60x60+75+5 60x60+645+285; do
-    black "$WORK/wide.png" $part && fail "$renderer: resized: $part is black"
-  done
+  shows wide "$wid" "$renderer"
   kill -TERM $pid
   wait $pid 2>/dev/null
   pid=
