@@ -12,9 +12,11 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/delay_schedule.h"
 #include "platform/frame.h"
 #include "platform/input_gate.h"
 #include "platform/keys.h"
+#include "platform/polled_mouse.h"
 #include "platform/video.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
@@ -31,8 +33,12 @@ constexpr int kIdlePolls = 64;
 constexpr unsigned kIdleSleepMs = 100;
 // A program that keeps busy without a delay still lets the page draw and take input.
 constexpr double kMaxBusyMs = 16;
-constexpr double kDelaySlackMs = 50;
-constexpr double kDelayGiveUpMs = 250;
+
+// The page's clock (ms since it opened) as the time the pacing units take, and back.
+PaceTime PaceAt(double ms) {
+  return PaceTime(std::chrono::duration_cast<PaceDuration>(std::chrono::duration<double, std::milli>(ms)));
+}
+double MsOf(PaceTime t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
 
 // The canvas takes R, G, B, A in memory order: the window's table with red and blue
 // exchanged.
@@ -62,6 +68,7 @@ struct WebMachine::Impl {
         frame(static_cast<size_t>(kScreenWidth) * kScreenHeight) {}
 
   InputGate input;
+  PolledMouse hostMouse;  // the page's mouse events until the program reads the mouse
   WebSpeaker speaker;
   ArgbTable table;
   std::vector<uint32_t> frame;
@@ -71,8 +78,7 @@ struct WebMachine::Impl {
   uint64_t seenVersion = 0;
   double lastYield = emscripten_get_now();
 
-  double deadline = 0, delayReturned = -1e9;
-  bool haveDeadline = false;
+  DelaySchedule delays;
 
   bool idle = false;
 
@@ -85,11 +91,7 @@ struct WebMachine::Impl {
 
   // Right after a delay the program's clock is the delay's deadline, so note lengths
   // come out as the program asked, not as the browser woke it.
-  double ProgramMs() const {
-    const double now = Now();
-    if (haveDeadline && now - delayReturned < 2 && now - deadline < kDelayGiveUpMs) return deadline;
-    return now;
-  }
+  double ProgramMs() const { return MsOf(delays.ProgramTime(PaceAt(Now()))); }
 
   void Present() {
     const VideoMemory& v = Video();
@@ -127,6 +129,7 @@ struct WebMachine::Impl {
   }
 
   void Poll(bool mouseRead) {
+    if (mouseRead) hostMouse.Read(static_cast<int64_t>(Now()), input);
     if (input.Poll(mouseRead)) {
       polls = 0;
       SetIdle(false);
@@ -145,7 +148,7 @@ struct WebMachine::Impl {
       }
     }
     // Between the delays of a paced run the next delay yields soon enough.
-    if (Now() - lastYield > kMaxBusyMs && Now() - delayReturned > kDelaySlackMs) Yield(0);
+    if (Now() - lastYield > kMaxBusyMs && !delays.InRun(PaceAt(Now()))) Yield(0);
   }
 
   // --- the page's events (called while the program sleeps) ----------------------
@@ -186,7 +189,7 @@ struct WebMachine::Impl {
     int y = static_cast<int>(std::floor((e.clientY - by) * kScreenHeight / bh));
     x = std::clamp(x, 0, kScreenWidth - 1);
     y = std::clamp(y, 0, kScreenHeight - 1);
-    input.HostMouse(x, y, buttons);
+    hostMouse.Host(x, y, buttons);
     polls = 0;
     SetIdle(false);
     web::WakeUp();
@@ -295,25 +298,22 @@ void WebMachine::Delay(unsigned ms) {
   m.SetIdle(false);
   const bool quitAtStart = QuitPending();
   double now = m.Now();
-  if (!m.haveDeadline || now - m.delayReturned > kDelaySlackMs || now - m.deadline > kDelayGiveUpMs) {
-    m.deadline = now;
-  }
-  m.haveDeadline = true;
-  m.deadline += ms;
+  const double deadline = MsOf(m.delays.Begin(PaceAt(now), ms));
   const double begun = now;
   m.input.BeginDelay(ms);
+  m.hostMouse.Delay();
   for (;;) {
     if (m.input.Pending()) m.input.Step(static_cast<int64_t>(m.Now() - begun));
     if (!quitAtStart && QuitPending()) break;
     now = m.Now();
-    const double left = m.deadline - now;
+    const double left = deadline - now;
     // Less than a millisecond early is on time: the next delay's deadline still counts
     // from this one's.
     if (left < 1) break;
     m.Yield(static_cast<unsigned>(left));
   }
   m.input.EndDelay();
-  m.delayReturned = m.Now();
+  m.delays.Returned(PaceAt(m.Now()));
 }
 
 uint64_t WebMachine::NowMs() { return static_cast<uint64_t>(impl_->Now()); }
