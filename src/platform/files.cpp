@@ -269,6 +269,19 @@ DosFile::~DosFile() {
   if (f_) std::fclose(f_);
 }
 
+int OpenPlainFile(const std::string& path, int extraFlags, struct stat& st, bool& notPlain) {
+  notPlain = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    notPlain = true;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool DosFile::TryOpenRead(std::string_view dosName) {
   if (f_) {
     std::fclose(f_);
@@ -280,18 +293,13 @@ bool DosFile::TryOpenRead(std::string_view dosName) {
   auto path = ResolveName(dosName);
   if (!path) return false;
   // A pipe or a device under a data file's name would block the open or the reads.
-  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    openError_ = errno;
-    return false;
-  }
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    openError_ = -1;  // not a plain file
+  bool notPlain = false;
+  const int fd = OpenPlainFile(*path, 0, st, notPlain);
+  if (fd < 0) {
+    openError_ = notPlain ? -1 : errno;  // -1: not a plain file
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f_ = ::fdopen(fd, "rb");
   if (!f_) {
     openError_ = errno;

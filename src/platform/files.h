@@ -1,6 +1,8 @@
 // DOS file services over the host's files: names matched case-insensitively in the
 // current directory, directory search, sizes, free memory, the runtime error report.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -25,6 +27,10 @@ enum DosError : int {
 // missing folder or a loop of links 3, too many open files 4, a refusal 5; any failure
 // while writing (a full disk, no inodes left, a quota, an I/O error) 101.
 int DosCodeOfErrno(int err, bool writing);
+// Opens a host file for reading without ever waiting on a pipe or a device: anything but
+// a plain file is refused (-1 with notPlain set; else -1 with errno). extraFlags are
+// added to open's (O_NOFOLLOW); st receives the file's status.
+int OpenPlainFile(const std::string& path, int extraFlags, struct stat& st, bool& notPlain);
 // "file not found", "access denied", ... for a DOS code.
 std::string DosErrorText(int code);
 

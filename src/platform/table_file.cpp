@@ -129,15 +129,12 @@ void RemoveLeftovers(const std::string& folder, const std::string& base) {
   ::closedir(d);
 }
 
-// Opens for reading without ever waiting on a pipe or a device.
+// Opens the table (never through a link, never waiting on a pipe); not a plain file is
+// a refusal.
 int OpenPlain(const std::string& path, struct stat& st) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EACCES;
-    return -1;
-  }
+  bool notPlain = false;
+  const int fd = OpenPlainFile(path, O_NOFOLLOW, st, notPlain);
+  if (fd < 0 && notPlain) errno = EACCES;
   return fd;
 }
 
