@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/video.h"
+#include "machine/video.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/frame.h"
+#include "backends/shared/frame.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/sdl_machine.h"
-#include "platform/video.h"
+#include "backends/sdl/sdl_machine.h"
+#include "machine/video.h"
 
 namespace {
 

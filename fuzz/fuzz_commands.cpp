@@ -4,7 +4,7 @@
 
 #include "driver/driver.h"
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 
 namespace {

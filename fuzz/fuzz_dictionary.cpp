@@ -4,7 +4,7 @@
 
 #include "dictionary/dictionary.h"
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 
 VIVA_FUZZ_TARGET(fuzz_dictionary) {
   viva::fuzz::Setup();

@@ -8,7 +8,7 @@
 
 #include "driver/driver.h"
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 
 VIVA_FUZZ_TARGET(fuzz_driver) {

@@ -3,7 +3,7 @@
 
 #include "bgi/bgi.h"
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 
 VIVA_FUZZ_TARGET(fuzz_font) {

@@ -1,7 +1,7 @@
 // The help picture through the whole help screen (a waiting key ends it).
 #include "fuzz_support.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "backends/headless/headless.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 #include "screens/help.h"
 

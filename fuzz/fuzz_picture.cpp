@@ -2,8 +2,8 @@
 // picture is; then the same bytes as a picture of any size, anywhere, in every mode,
 // handed over with their true length.
 #include "fuzz_support.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "machine/files.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 #include "screen/shared.h"
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 #include "records/records.h"
 
 VIVA_FUZZ_TARGET(fuzz_records) {

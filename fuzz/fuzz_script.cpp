@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/headless/headless.h"
-#include "platform/mouse.h"
-#include "platform/platform.h"
+#include "backends/headless/headless.h"
+#include "machine/mouse.h"
+#include "machine/platform.h"
 
 VIVA_FUZZ_TARGET(fuzz_script) {
   std::vector<viva::platform::ScriptEvent> events;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/files.h"
-#include "platform/headless/headless.h"
+#include "machine/files.h"
+#include "backends/headless/headless.h"
 
 namespace fs = std::filesystem;
 

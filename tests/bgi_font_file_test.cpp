@@ -12,7 +12,7 @@
 
 #include "bgi/font.h"
 #include "bgi_support.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 
 namespace viva {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "bgi_support.h"
 #include "golden_support.h"
-#include "platform/video.h"
+#include "machine/video.h"
 
 namespace viva {
 namespace {

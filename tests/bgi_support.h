@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bgi/bgi.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/video.h"
+#include "base/cp866.h"
+#include "machine/files.h"
+#include "machine/video.h"
 
 namespace viva::bgitest {
 

@@ -10,9 +10,9 @@
 #include "control/state_dump.h"
 #include "game/state.h"
 #include "game_support.h"
-#include "platform/data_location.h"
-#include "platform/files.h"
-#include "platform/headless/headless.h"
+#include "host/data_location.h"
+#include "machine/files.h"
+#include "backends/headless/headless.h"
 
 namespace viva {
 namespace {

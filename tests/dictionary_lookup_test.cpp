@@ -5,7 +5,7 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary_support.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace viva::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
-#include "platform/files.h"
+#include "machine/files.h"
 
 namespace viva::test {
 

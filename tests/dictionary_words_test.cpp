@@ -8,8 +8,8 @@
 #include <string>
 
 #include "dictionary/dictionary.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "base/cp866.h"
+#include "machine/files.h"
 
 namespace viva {
 namespace {

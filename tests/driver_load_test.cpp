@@ -10,10 +10,10 @@
 #include <string>
 
 #include "driver_support.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/png.h"
+#include "base/cp866.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "host/png.h"
 #include "screen/driver_interface.h"
 
 namespace viva {

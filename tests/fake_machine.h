@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 
 namespace viva::testing {

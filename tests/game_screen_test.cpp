@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "game_support.h"
-#include "platform/files.h"
+#include "machine/files.h"
 
 namespace viva {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
-#include "platform/video.h"
+#include "host/png.h"
+#include "machine/video.h"
 
 namespace viva::testing {
 

@@ -8,7 +8,7 @@
 
 #include "control/command_line.h"
 #include "control/program.h"
-#include "platform/data_location.h"
+#include "host/data_location.h"
 
 namespace fs = std::filesystem;
 using namespace viva;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/raster.h"
-#include "platform/video.h"
+#include "machine/video.h"
 
 namespace viva {
 namespace {

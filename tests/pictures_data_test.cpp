@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "machine/files.h"
 
 namespace viva {
 namespace {

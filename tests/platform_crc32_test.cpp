@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/crc32.h"
+#include "base/crc32.h"
 
 namespace viva::platform {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "machine/files.h"
+#include "machine/platform.h"
 
 using namespace viva::platform;
 namespace fs = std::filesystem;

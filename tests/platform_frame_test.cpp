@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/frame.h"
+#include "backends/shared/frame.h"
 
 using namespace viva::platform;
 

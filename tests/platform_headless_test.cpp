@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless/headless.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "backends/headless/headless.h"
+#include "host/png.h"
+#include "machine/video.h"
 
 using namespace viva::platform;
 using Kind = ScriptEvent::Kind;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/input_gate.h"
-#include "platform/recorder.h"
+#include "backends/headless/headless.h"
+#include "backends/shared/input_gate.h"
+#include "backends/shared/recorder.h"
 
 using namespace viva::platform;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
-#include "platform/keys.h"
+#include "base/cp866.h"
+#include "machine/keys.h"
 
 using namespace viva;
 using namespace viva::platform;

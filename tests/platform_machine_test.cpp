@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/random.h"
+#include "machine/platform.h"
+#include "machine/random.h"
 
 using namespace viva::platform;
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/png.h"
-#include "platform/speaker.h"
-#include "platform/video.h"
+#include "host/png.h"
+#include "backends/shared/speaker.h"
+#include "machine/video.h"
 
 using namespace viva::platform;
 namespace fs = std::filesystem;

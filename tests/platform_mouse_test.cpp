@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 using viva::platform::MouseDriver;
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/delay_schedule.h"
-#include "platform/frame_pacer.h"
-#include "platform/tone_clock.h"
+#include "backends/shared/delay_schedule.h"
+#include "backends/shared/frame_pacer.h"
+#include "backends/shared/tone_clock.h"
 
 using namespace viva::platform;
 using std::chrono::microseconds;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/pictures_folder.h"
+#include "host/pictures_folder.h"
 
 namespace fs = std::filesystem;
 using namespace viva::platform;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/input_gate.h"
-#include "platform/polled_mouse.h"
-#include "platform/recorder.h"
+#include "backends/headless/headless.h"
+#include "backends/shared/input_gate.h"
+#include "backends/shared/polled_mouse.h"
+#include "backends/shared/recorder.h"
 
 using namespace viva::platform;
 

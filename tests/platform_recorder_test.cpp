@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/recorder.h"
+#include "backends/headless/headless.h"
+#include "backends/shared/recorder.h"
 
 using namespace viva::platform;
 using Kind = ScriptEvent::Kind;

@@ -1,7 +1,7 @@
 // Settings from the environment: good values read, bad ones named in a message.
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
+#include "base/settings.h"
 
 using namespace viva::platform;
 

@@ -3,7 +3,7 @@
 
 #include "bgi/bgi.h"
 #include "fake_machine.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "records/records.h"
 #include "screen/input.h"
 

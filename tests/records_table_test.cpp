@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/data_location.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/table_file.h"
+#include "base/cp866.h"
+#include "host/data_location.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "host/table_file.h"
 #include "records/records.h"
 
 namespace viva {

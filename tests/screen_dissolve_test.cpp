@@ -4,7 +4,7 @@
 #include <set>
 
 #include "fake_machine.h"
-#include "platform/random.h"
+#include "machine/random.h"
 #include "screen/dissolve.h"
 #include "screens_support.h"
 

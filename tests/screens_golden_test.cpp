@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "fake_machine.h"
-#include "platform/cp866.h"
-#include "platform/random.h"
+#include "base/cp866.h"
+#include "machine/random.h"
 #include "records/records.h"
 #include "screen/input.h"
 #include "screens/help.h"

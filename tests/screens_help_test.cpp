@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "fake_machine.h"
-#include "platform/files.h"
+#include "machine/files.h"
 #include "screen/input.h"
 #include "screen/shared.h"
 #include "screens/help.h"

@@ -10,9 +10,9 @@
 
 #include "bgi/bgi.h"
 #include "golden_support.h"
-#include "platform/files.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "machine/files.h"
+#include "host/png.h"
+#include "machine/video.h"
 #include "screen/driver_interface.h"
 #include "screen/shared.h"
 

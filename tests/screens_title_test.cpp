@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_machine.h"
-#include "platform/files.h"
+#include "machine/files.h"
 #include "screen/input.h"
 #include "screen/widgets.h"
 #include "screens/title.h"

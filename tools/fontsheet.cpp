@@ -10,11 +10,11 @@
 #include "bgi/bgi.h"
 #include "bgi/font.h"
 #include "driver/driver.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "base/cp866.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "host/png.h"
+#include "machine/video.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dictionary/dictionary.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

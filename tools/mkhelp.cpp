@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bgi/bgi.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "base/cp866.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "host/png.h"
+#include "machine/video.h"
 #include "screen/driver_interface.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bgi/bgi.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "host/png.h"
+#include "machine/video.h"
 #include "screen/driver_interface.h"
 #include "screens/title.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "detmath.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "host/png.h"
+#include "machine/video.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pstring.h"
+#include "base/pstring.h"
 
 namespace viva::bgi {
 

@@ -1,6 +1,6 @@
 #include "bgi/font.h"
 
-#include "platform/bytes.h"
+#include "base/bytes.h"
 
 #include <cstring>
 #include <utility>

@@ -14,9 +14,9 @@
 #include "bgi/bgi.h"
 #include "bgi/font.h"
 #include "driver/driver.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "base/cp866.h"
+#include "machine/files.h"
+#include "machine/platform.h"
 
 namespace viva::bgi {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "control/command_line.h"
-#include "platform/data_location.h"
-#include "platform/files.h"
+#include "host/data_location.h"
+#include "machine/files.h"
 
 namespace viva {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/state.h"
-#include "platform/cp866.h"
-#include "platform/platform.h"
-#include "platform/video.h"
+#include "base/cp866.h"
+#include "machine/platform.h"
+#include "machine/video.h"
 #include "records/records.h"
 #include "screen/input.h"
 #include "screen/widgets.h"

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "platform/bytes.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "base/bytes.h"
+#include "base/cp866.h"
+#include "machine/files.h"
 
 namespace viva {
 

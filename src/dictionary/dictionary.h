@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pstring.h"
+#include "base/pstring.h"
 
 namespace viva {
 

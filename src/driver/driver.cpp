@@ -7,10 +7,10 @@
 #include <string>
 
 #include "driver/raster.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/video.h"
+#include "base/cp866.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "machine/video.h"
 
 namespace viva::driver {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/video.h"
+#include "machine/video.h"
 
 namespace viva::driver::raster {
 

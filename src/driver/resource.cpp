@@ -21,8 +21,8 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "platform/bytes.h"
-#include "platform/crc32.h"
+#include "base/bytes.h"
+#include "base/crc32.h"
 
 namespace viva::driver {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "game/game_screen.h"
 #include "game/state.h"
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "base/cp866.h"
+#include "machine/platform.h"
 #include "records/records.h"
 #include "screen/driver_interface.h"
 #include "screen/input.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/state.h"
-#include "platform/pstring.h"
+#include "base/pstring.h"
 #include "screen/driver_interface.h"
 
 namespace viva {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "base/pstring.h"
 
 namespace viva {
 

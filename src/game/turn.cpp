@@ -5,7 +5,7 @@
 #include "game/board.h"
 #include "game/letter_cell.h"
 #include "game/state.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "screen/input.h"
 #include "screen/shared.h"
 #include "screen/widgets.h"

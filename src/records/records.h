@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "base/pstring.h"
 
 namespace viva {
 

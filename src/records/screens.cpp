@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "bgi/bgi.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "records/records.h"
 #include "screen/driver_interface.h"
 #include "screen/input.h"

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/data_location.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/table_file.h"
+#include "base/bytes.h"
+#include "host/data_location.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "host/table_file.h"
 #include "records/records.h"
 
 namespace viva {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "platform/random.h"
+#include "machine/platform.h"
+#include "machine/random.h"
 #include "screen/driver_interface.h"
 #include "screen/input.h"
 

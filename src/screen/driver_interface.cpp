@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/video.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "machine/video.h"
 
 namespace viva {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/pstring.h"
+#include "base/pstring.h"
 
 namespace viva {
 

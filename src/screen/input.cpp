@@ -2,7 +2,7 @@
 // is ever installed.
 #include "screen/input.h"
 
-#include "platform/platform.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 
 namespace viva {

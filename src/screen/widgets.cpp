@@ -3,7 +3,7 @@
 #include "screen/widgets.h"
 
 #include "bgi/bgi.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "screen/driver_interface.h"
 #include "screen/input.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pstring.h"
+#include "base/pstring.h"
 
 namespace viva {
 

@@ -2,8 +2,8 @@
 // until the player presses a key or a button.
 #include "screens/help.h"
 
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "machine/files.h"
+#include "machine/platform.h"
 #include "screen/driver_interface.h"
 #include "screen/input.h"
 #include "screen/shared.h"

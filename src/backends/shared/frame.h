@@ -1,0 +1,38 @@
+// The visible screen as the window shows it: the 350 rows from the origin, turned from
+// palette indices into 32-bit pixels. No window needed, so tests and benchmarks use it.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "machine/video.h"
+
+namespace viva::platform {
+
+// 0xAARRGGBB (opaque) for each byte value; only the low four bits choose the colour.
+using ArgbTable = std::array<uint32_t, 256>;
+ArgbTable MakeArgbTable(const std::array<uint32_t, 16>& palette = kEgaPalette);
+
+// The surface row shown on screen line y: rows wrap at the end of the adapter's memory.
+int VisibleRow(const VideoMemory& video, int y);
+
+// Writes the 640 x 350 visible pixels; pitch is in bytes between rows of out.
+void ConvertVisible(const VideoMemory& video, const ArgbTable& table, uint32_t* out,
+                    int pitch);
+
+// Writes the visible pixels scaled to w x h, sharply: each output pixel takes the one or
+// two source pixels it covers on each axis by their share of it, so pixels stay crisp at
+// any size and uneven scales do not show as uneven rows. One pass, for the window.
+// Only output rows first..end-1 when given; out is then output row first.
+void ConvertScaled(const VideoMemory& video, const ArgbTable& table, uint32_t* out, int pitch,
+                   int w, int h, int first = 0, int end = -1);
+
+// The output rows of a screen scaled to h rows that show screen rows first..end-1.
+struct RowSpan {
+  int first, end;
+};
+RowSpan ScaledRows(int h, int first, int end);
+
+// Copies the 640 x 350 visible palette indices (for screenshots).
+void CopyVisible(const VideoMemory& video, uint8_t* out);
+
+}  // namespace viva::platform

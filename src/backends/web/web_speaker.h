@@ -1,0 +1,34 @@
+// The speaker in the browser: the program's tone changes, stamped on its clock, rendered
+// by Web Audio a fixed latency later as the window build renders them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "backends/shared/speaker.h"
+#include "backends/shared/tone_clock.h"
+
+namespace viva::platform {
+
+class WebSpeaker {
+ public:
+  explicit WebSpeaker(int volume);
+  // Browsers start audio only from a user gesture: called on every key and click.
+  void Unlock();
+  void Change(double programMs, unsigned hz);
+  // After a while of silence the audio stops, so an idle game wakes no audio callback.
+  void Idle(double programMs);
+  // The audio callback: the next count samples.
+  void Render(float* out, int count);
+
+ private:
+  int volume_;
+  int rate_ = 0;  // 0: no audio yet
+  std::unique_ptr<SquareWaveRenderer> renderer_;
+  std::vector<ToneChange> incoming_;
+  int64_t rendered_ = 0;
+  bool paused_ = false;
+  ToneClock clock_;
+};
+
+}  // namespace viva::platform
