@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -103,5 +104,29 @@ std::string RecordsDirFor(const std::string& runDir, const std::string& installe
 
 void SetRecordsDir(const std::string& dir) { g_recordsDir = dir; }
 const std::string& RecordsDir() { return g_recordsDir.empty() ? CurrentDir() : g_recordsDir; }
+
+std::string InstalledDataDirOfThisRun() {
+  return InstalledDataDir(ExecutablePath(), VIVA_DATA_FROM_BIN, VIVA_INSTALLED_DATA);
+}
+
+std::optional<std::string> FindRunDir(const std::string& installedDir, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  // Built in one piece: GCC 12 warns falsely (-Wrestrict) on assigning "." afterwards.
+  const std::string cwd = ec ? std::string(".") : here.string();
+  return FindDataDir(cwd, std::getenv("VIVA_DATA"), installedDir, error);
+}
+
+std::string RecordsDirOfThisRun(const std::string& runDir, const std::string& installedDir) {
+  return RecordsDirFor(runDir, installedDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::string RecordsFileName(const std::string& name) {
+  const std::string& dir = RecordsDir();
+  if (dir == CurrentDir()) return name;
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+  return ((ec ? std::filesystem::path(dir) : abs) / name).string();
+}
 
 }  // namespace viva::platform

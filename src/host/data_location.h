@@ -36,4 +36,16 @@ std::string RecordsDirFor(const std::string& runDir, const std::string& installe
 void SetRecordsDir(const std::string& dir);
 const std::string& RecordsDir();
 
+// The same choices as this host makes them, so that the game asks and reads no
+// environment, clock or file system itself:
+// the installed data folder of the running executable and the build's settings;
+std::string InstalledDataDirOfThisRun();
+// the folder to run in, from the current directory and VIVA_DATA;
+std::optional<std::string> FindRunDir(const std::string& installedDir, std::string& error);
+// the RECORDS folder for runDir, from XDG_DATA_HOME and HOME;
+std::string RecordsDirOfThisRun(const std::string& runDir, const std::string& installedDir);
+// the name of the file `name` in RecordsDir() for reports: plain when that is the run
+// folder, else with its whole path.
+std::string RecordsFileName(const std::string& name);
+
 }  // namespace viva::platform

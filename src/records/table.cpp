@@ -2,16 +2,15 @@
 // moves as signed 16-bit little-endian), best first, no header.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/bytes.h"
 #include "host/data_location.h"
+#include "host/table_file.h"
 #include "machine/files.h"
 #include "machine/platform.h"
-#include "host/table_file.h"
 #include "records/records.h"
 
 namespace viva {
@@ -36,15 +35,7 @@ bool saving = false;
 // then, which another game may have written meanwhile.
 std::vector<std::pair<PString<10>, int16_t>> newResults;
 
-// The name of RECORDS in reports: plain in the run folder, with its whole path when the
-// table is kept elsewhere.
-std::string RecordsName() {
-  const std::string& dir = platform::RecordsDir();
-  if (dir == platform::CurrentDir()) return kFileName;
-  std::error_code ec;
-  const std::filesystem::path abs = std::filesystem::absolute(dir, ec);
-  return ((ec ? std::filesystem::path(dir) : abs) / kFileName).string();
-}
+std::string RecordsName() { return platform::RecordsFileName(kFileName); }
 
 struct Table {
   std::array<RecordEntry, 11> rows{};
