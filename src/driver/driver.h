@@ -1,6 +1,6 @@
 // The display driver: the program loads its file (egac16.bin) into memory and calls its
 // entry with a command block and a parameter block. It draws on the adapter's memory
-// (platform/video.h) in the 16 EGA colours.
+// (machine/video.h) in the 16 EGA colours.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Keys as the keyboard BIOS gives them: a character is its CP866 byte; an extended key
-// is 0 followed by its scan code. Both back ends and the script language use this table.
+// is 0 followed by its scan code. The back ends and the script language use this table.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // The free functions the game calls, over whichever back end is installed. The rules
-// both back ends share live here: the 18 Hz rule, the quit flag, the trace.
+// every back end shares live here: the 18 Hz rule, the quit flag, the trace.
 #include "machine/platform.h"
 
 #include <chrono>

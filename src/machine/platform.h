@@ -1,5 +1,5 @@
 // The machine the game runs on: keyboard buffer, mouse driver, speaker, clock and delay,
-// video memory, program end. One interface, two back ends (sdl/, headless/).
+// video memory, program end. One interface, three back ends (backends/sdl, web, headless).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +9,7 @@
 namespace viva::platform {
 
 // What a back end provides. The free functions below are what the layers above call;
-// they add the rules that both back ends share (the 18 Hz rule, tracing).
+// they add the rules that every back end shares (the 18 Hz rule, tracing).
 class Backend {
  public:
   virtual ~Backend() = default;
