@@ -81,7 +81,7 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   // The counts of the present list. At 9 and 10 letters, the opening words, liveliness
   // comes before number (tools/words/POLICY.md).
   const std::map<int, size_t> minimum = {{3, 222},  {4, 692},  {5, 1275}, {6, 1313},
-                                         {7, 1373}, {8, 1135}, {9, 474},  {10, 336}};
+                                         {7, 1373}, {8, 1135}, {9, 530},  {10, 336}};
   size_t bytes = 0;
   for (auto [len, least] : minimum) {
     EXPECT_GE(words[len].size(), least) << len << " letters";
