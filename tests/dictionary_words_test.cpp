@@ -81,7 +81,7 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   // The counts of the present list. At 9 and 10 letters, the opening words, liveliness
   // comes before number (tools/words/POLICY.md).
   const std::map<int, size_t> minimum = {{3, 222},  {4, 692},  {5, 1275}, {6, 1313},
-                                         {7, 1373}, {8, 1135}, {9, 530},  {10, 336}};
+                                         {7, 1373}, {8, 1135}, {9, 397},  {10, 252}};
   size_t bytes = 0;
   for (auto [len, least] : minimum) {
     EXPECT_GE(words[len].size(), least) << len << " letters";
@@ -92,7 +92,7 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
 
 // The hand lists of tools/words/ are in force: no struck word in the list, every added or
 // lively word in it (so words.txt was rebuilt after the lists changed), and at 9 and 10
-// letters, the opening words, at least half from lively.txt and no abstract noun but
+// letters, the opening words, two thirds from lively.txt and no abstract noun but
 // those added by hand.
 TEST(DictionaryWordList, HandListsAreApplied) {
   std::vector<std::string> errors;
@@ -127,7 +127,7 @@ TEST(DictionaryWordList, HandListsAreApplied) {
         }
       }
     }
-    EXPECT_GE(2 * live, words[len].size()) << len << " letters: " << live << " lively";
+    EXPECT_GE(3 * live, 2 * words[len].size()) << len << " letters: " << live << " lively";
   }
 }
 

@@ -37,8 +37,10 @@ const DEPTH = { 3: 371, 4: 943, 5: 1522, 6: 1489, 7: 1663, 8: 1382, 9: 1101, 10:
 const BUDGET = 65000;
 // Every game opens with the long words. There the ranking gives no verbal, quality or
 // other abstract nouns (add.txt brings back those with a concrete sense), and the words
-// of lively.txt, concrete things a child knows, are at least half of each length.
+// of lively.txt, concrete things a child knows, are two thirds of each length: the other
+// words are at most half as many.
 const LIVELY_FROM = 9;
+const OTHERS_PER_LIVELY = 0.5;
 const DULL = /(ние|ость|ство|есть|ие|ье|ция|изм)$/;
 // The first parts of compound abbreviations (сельсовет, профсоюз, турфирма): a player
 // cannot tell whether such a word is written whole.
@@ -269,11 +271,12 @@ function main() {
       lines.push(`${mark} ${c.w}\t${c.score.toFixed(2)}\t${c.sig.share.toFixed(2)} f${c.sig.f} m${c.sig.m} d${c.sig.d} h${c.sig.h} s${c.sig.s}${why ? '\t' + why : ''}`);
     }
     if (L >= LIVELY_FROM) {
-      // Other words, best ranked first, only as many as keep the lively ones half.
+      // Other words, best ranked first, only as many as keep the lively ones two thirds.
       const live = lively.filter((w) => w.length === L).length;
+      const most = Math.floor(live * OTHERS_PER_LIVELY);
       let other = add.filter((w) => w.length === L).length;
-      for (const w of rest) if (other < live) { chosen.add(w); other++; }
-      if (other > live) short.push(`${L} letters: ${other} words besides the ${live} of lively.txt`);
+      for (const w of rest) if (other < most) { chosen.add(w); other++; }
+      if (other > most) short.push(`${L} letters: ${other} words besides the ${live} of lively.txt, more than ${most}`);
     }
     if (REVIEW) {
       fs.mkdirSync(REVIEW, { recursive: true });
