@@ -80,7 +80,7 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   for (const auto& e : errors) ADD_FAILURE() << e;
   // The counts of the present list. At 9 and 10 letters, the opening words, liveliness
   // comes before number (tools/words/POLICY.md).
-  const std::map<int, size_t> minimum = {{3, 222},  {4, 692},  {5, 1275}, {6, 1313},
+  const std::map<int, size_t> minimum = {{3, 222},  {4, 692},  {5, 1273}, {6, 1313},
                                          {7, 1373}, {8, 1135}, {9, 397},  {10, 252}};
   size_t bytes = 0;
   for (auto [len, least] : minimum) {

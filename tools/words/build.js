@@ -30,10 +30,11 @@ if (!TESS || !OUT) {
   process.exit(2);
 }
 
-// How deep the ranking of each length was read: the ranked words within that depth join
-// unless a list or a rule below strikes them. A struck word leaves its place empty, so that
-// no unread word moves up into the list.
-const DEPTH = { 3: 371, 4: 943, 5: 1522, 6: 1489, 7: 1663, 8: 1382, 9: 1101, 10: 836 };
+// How deep the ranking of each length was read, counting every word of it, those of the
+// hand lists too: the ranked words within that depth join unless a list or a rule below
+// strikes them. A struck word, or one added or taken off a hand list, leaves the depth
+// where it was, so that no unread word moves up into the list.
+const DEPTH = { 3: 375, 4: 973, 5: 1576, 6: 1530, 7: 1714, 8: 1431, 9: 1254, 10: 921 };
 const BUDGET = 65000;
 // Every game opens with the long words. There the ranking gives no verbal, quality or
 // other abstract nouns (add.txt brings back those with a concrete sense), and the words
@@ -210,7 +211,6 @@ function main() {
     ranked[L] = (byLen[L] || []).sort((a, b) => b.score - a.score || (a.w < b.w ? -1 : 1));
     let depth = 0;
     for (const c of ranked[L]) {
-      if (hand.has(c.w)) continue;
       if (++depth > DEPTH[L]) break;
       if (!stop.has(c.w)) within.add(c.w);
     }
@@ -262,8 +262,9 @@ function main() {
     for (const c of ranked[L]) {
       let mark = ' ';
       let why = '';
+      const read = ++depth <= DEPTH[L];
       if (hand.has(c.w)) mark = livelySet.has(c.w) ? 'L' : '+';
-      else if (++depth > DEPTH[L]) mark = ' ';
+      else if (!read) mark = ' ';
       else if (stop.has(c.w)) mark = 'x';
       else if ((why = struckBy(c.w))) { mark = '-'; ruled.push(`${c.w}\t${why}`); }
       else if (L >= LIVELY_FROM) { rest.push(c.w); mark = '?'; }
