@@ -59,16 +59,17 @@ copy altai      "$kde/Altai/contents/images/5120x2880.png"
 copy autumn     "$kde/Autumn/contents/images/2560x1600.jpg"
 copy safelanding "$kde/SafeLanding/contents/images/5120x2880.jpg"
 copy flyingkonqui "$kde/FlyingKonqui/contents/images/2560x1600.png"
-# EGA colours: light cyan sky, light blue sky, green grass, white snow, blue sea.
-scene mushroom  "$tux/plants/toadstool.svg"                       '#5555ff' '#00aa00' 62 72 92
+# EGA colours: light cyan sky, light blue sky, green grass, white snow, blue sea, a brown
+# table. Each subject stands high, so that the top third of the picture (what the
+# smallest partial reward shows) already tells what it is.
+scene mushroom  "$tux/plants/toadstool.svg"                       '#5555ff' '#00aa00' 58 72 68
 scene snowman   "$tux/seasonal/winter/snowman2.svg"               '#5555ff' '#ffffff' 70 85 96
-scene cake      "$tux/food/dessert/cartoon/birthday_cake.svg"     '#55ffff' '#55ffff' 100 80 88
-scene monarch   "$tux/animals/insects/cartoon/monarchbutterfly.svg" '#55ffff' '#55ffff' 100 95 90
-scene sailboat  "$tux/vehicles/ship/sail_boat1.svg"               '#55ffff' '#0000aa' 68 76 80
-scene hedgehog  "$tux/animals/mammals/hedgehog.png"               '#55ffff' '#00aa00' 44 56 58
-# Subjects that fill the picture from its top down, so that a partial reward's top third
-# already shows what they are: a ladybird crawling up a leaf, a daffodil on its stem, a
-# giraffe's head and neck, a teddy bear's face, a rocket's nose.
+scene cake      "$tux/food/dessert/cartoon/birthday_cake.svg"     '#55ffff' '#aa5500' 59 80 64
+scene monarch   "$tux/animals/insects/cartoon/monarchbutterfly.svg" '#55ffff' '#55ffff' 100 82 84
+scene sailboat  "$tux/vehicles/ship/sail_boat1.svg"               '#55ffff' '#0000aa' 60 76 68
+scene hedgehog  "$tux/animals/mammals/hedgehog.png"               '#55ffff' '#00aa00' 40 56 46
+# The top third shows a ladybird's head and spotted shell, a daffodil's bloom, a giraffe's
+# head and neck, a teddy bear's face, a rocket's nose.
 scene ladybird  "$tux/animals/insects/cartoon/ladybug.png"        '#00aa00' '#00aa00' 100 92 69 '-rotate 38'
 scene flower    "$tux/plants/flowers/daffodil.png"                '#5555ff' '#00aa00' 82 52 57 '' \
   'fill #00aa00 rectangle 362,380 380,1000'
