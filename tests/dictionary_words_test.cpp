@@ -78,9 +78,10 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   std::vector<std::string> errors;
   auto words = ReadList(kSource + "/data/words.txt", errors);
   for (const auto& e : errors) ADD_FAILURE() << e;
-  // No length may shrink: the counts of the present list.
-  const std::map<int, size_t> minimum = {{3, 232},  {4, 706},  {5, 1290}, {6, 1337},
-                                         {7, 1375}, {8, 1179}, {9, 866},  {10, 818}};
+  // The counts of the present list. At 9 and 10 letters, the opening words, liveliness
+  // comes before number (tools/words/POLICY.md).
+  const std::map<int, size_t> minimum = {{3, 222},  {4, 692},  {5, 1273}, {6, 1313},
+                                         {7, 1373}, {8, 1135}, {9, 397},  {10, 252}};
   size_t bytes = 0;
   for (auto [len, least] : minimum) {
     EXPECT_GE(words[len].size(), least) << len << " letters";
@@ -89,34 +90,44 @@ TEST(DictionaryWordList, WellFormedAndLargeEnough) {
   EXPECT_LE(bytes, kMaxWordsFile);
 }
 
-// The hand lists of tools/words/ are in force: no struck word in the list, every added
-// word in it (so words.txt was rebuilt after the lists changed), and at 9 and 10 letters
-// no verbal or quality noun but those added by hand.
+// The hand lists of tools/words/ are in force: no struck word in the list, every added or
+// lively word in it (so words.txt was rebuilt after the lists changed), and at 9 and 10
+// letters, the opening words, two thirds from lively.txt and no abstract noun but
+// those added by hand.
 TEST(DictionaryWordList, HandListsAreApplied) {
   std::vector<std::string> errors;
   auto words = ReadList(kSource + "/data/words.txt", errors);
   const auto stop = ReadHandList(kSource + "/tools/words/stop.txt");
   const auto add = ReadHandList(kSource + "/tools/words/add.txt");
+  const auto lively = ReadHandList(kSource + "/tools/words/lively.txt");
   ASSERT_GT(stop.size(), 100u);
   ASSERT_GT(add.size(), 100u);
+  ASSERT_GT(lively.size(), 100u);
   for (const auto& [word, text] : stop)
     EXPECT_EQ(words[static_cast<int>(word.size())].count(word), 0u) << "struck but listed: " << text;
-  for (const auto& [word, text] : add)
-    EXPECT_EQ(words[static_cast<int>(word.size())].count(word), 1u) << "added but missing: " << text;
-  std::vector<std::string> dull;
-  for (const char* ending : {"ние", "ость", "ство"}) {
+  for (const auto* list : {&add, &lively}) {
+    for (const auto& [word, text] : *list)
+      EXPECT_EQ(words[static_cast<int>(word.size())].count(word), 1u)
+          << "added but missing: " << text;
+  }
+  std::vector<std::string> abstract;
+  for (const char* ending : {"ние", "ость", "ство", "есть", "ие", "ье", "ция", "изм"}) {
     std::string e;
     ASSERT_TRUE(GameSpelling(ending, e));
-    dull.push_back(e);
+    abstract.push_back(e);
   }
   for (int len : {9, 10}) {
+    size_t live = 0;
     for (const std::string& w : words[len]) {
-      for (const std::string& e : dull) {
+      live += lively.count(w);
+      for (const std::string& e : abstract) {
         if (w.compare(w.size() - e.size(), e.size(), e) == 0) {
-          EXPECT_EQ(add.count(w), 1u) << len << " letters, not from add.txt: " << Utf8FromCp866(w);
+          EXPECT_EQ(add.count(w) + lively.count(w), 1u)
+              << len << " letters, not from a hand list: " << Utf8FromCp866(w);
         }
       }
     }
+    EXPECT_GE(3 * live, 2 * words[len].size()) << len << " letters: " << live << " lively";
   }
 }
 

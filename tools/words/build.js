@@ -8,9 +8,10 @@
 // name, place, abbreviation, archaic, slang, colloquial or misspelt reading, that are
 // not also adjectives and are not declined like adjectives, that hunspell and aspell
 // both accept, and that no rude-word list or our stop list holds. They are ranked by
-// how often their forms turn up in everyday texts and word lists, and the best of each
-// length are taken, as many as the quotas below allow; add.txt words always join.
-// POLICY.md says what the hand lists are for.
+// how often their forms turn up in everyday texts and word lists; the ranking of each
+// length is read down to its DEPTH, and there the rules below strike the words a player
+// would misread. add.txt and lively.txt words always join. POLICY.md says what the hand
+// lists and the rules are for.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -29,14 +30,25 @@ if (!TESS || !OUT) {
   process.exit(2);
 }
 
-// Words taken from the ranked list per length (add.txt comes on top). A word the lists
-// strike from those taken lowers its quota by one, so that no unread word moves up.
-const QUOTA = { 3: 400, 4: 674, 5: 1229, 6: 1281, 7: 1338, 8: 1129, 9: 703, 10: 437 };
+// How deep the ranking of each length was read, counting every word of it, those of the
+// hand lists too: the ranked words within that depth join unless a list or a rule below
+// strikes them. A struck word, or one added or taken off a hand list, leaves the depth
+// where it was, so that no unread word moves up into the list.
+const DEPTH = { 3: 375, 4: 973, 5: 1576, 6: 1530, 7: 1714, 8: 1431, 9: 1254, 10: 921 };
 const BUDGET = 65000;
-// Every game opens with the long words: there the ranking takes no verbal or quality
-// nouns at all, and add.txt brings back those that are concrete or familiar.
+// Every game opens with the long words. There the ranking gives no verbal, quality or
+// other abstract nouns (add.txt brings back those with a concrete sense), and the words
+// of lively.txt, concrete things a child knows, are two thirds of each length: the other
+// words are at most half as many.
 const LIVELY_FROM = 9;
-const DULL = /(ние|ость|ство)$/;
+const OTHERS_PER_LIVELY = 0.5;
+const DULL = /(ние|ость|ство|есть|ие|ье|ция|изм)$/;
+// The first parts of compound abbreviations (сельсовет, профсоюз, турфирма): a player
+// cannot tell whether such a word is written whole.
+const ABBR_HEADS = ['сель', 'сбер', 'проф', 'тур', 'спорт', 'зар', 'дет', 'род', 'мед', 'физ',
+  'гос', 'парт', 'хоз', 'полит', 'орг', 'спец', 'пром', 'зав', 'тех', 'строй', 'драм', 'здрав',
+  'культ', 'жил', 'воен', 'комп', 'гор', 'рай', 'обл', 'торг', 'соц', 'квар', 'стен', 'комби',
+  'универ', 'хим'];
 
 const HUNSPELL_DIC = '/usr/share/hunspell/ru_RU.dic';
 const MYTHES = '/usr/share/mythes/th_ru_RU_v2.dat';
@@ -187,33 +199,93 @@ function main() {
     c.score = s;
   }
 
-  // --- select
+  // --- rules that strike a ranked word unless add.txt keeps it (POLICY.md, "Every word")
+  const lively = readList(path.join(HERE, 'lively.txt'));
+  const livelySet = new Set(lively);
+  const hand = new Set([...add, ...lively]);
   const byLen = {};
   for (const c of cands.values()) (byLen[c.w.length] ||= []).push(c);
-  const chosen = new Set(add.filter((w) => isRussian(w)));
-  for (const w of add) {
-    if (stop.has(w)) fail(`add.txt and stop.txt both hold ${w}`);
-    if (w.length < 3 || w.length > 10) fail(`add.txt: ${w} is not 3..10 letters`);
-    if (!isRussian(w)) fail(`add.txt: ${w} is not a Russian word`);
-    if (spellReject.has(w) || (!cands.has(w) && !isPlainNoun(w))) fail(`add.txt: ${w} is not a common noun in the nominative singular that both spellers accept`);
-  }
+  const ranked = {};
+  const within = new Set(hand);
   for (let L = 3; L <= 10; L++) {
-    const list = (byLen[L] || []).sort((a, b) => b.score - a.score || (a.w < b.w ? -1 : 1));
-    let taken = 0;
+    ranked[L] = (byLen[L] || []).sort((a, b) => b.score - a.score || (a.w < b.w ? -1 : 1));
+    let depth = 0;
+    for (const c of ranked[L]) {
+      if (++depth > DEPTH[L]) break;
+      if (!stop.has(c.w)) within.add(c.w);
+    }
+  }
+  const parses = (w) => Az.Morph(w, { typos: 0, stutter: 0 }).filter((p) => p.parser === 'Dictionary');
+  // The word also reads as a case form of another word of the list (пирога, граната).
+  const caseForm = (w) => parses(w).some((p) => p.tag.NOUN && !p.tag.nomn && !p.tag.Fixd &&
+    norm(p.normalize().word) !== w && within.has(norm(p.normalize().word)));
+  // Written with Е for Ё, the word is also another word (осел, мел, шлем, берет).
+  const yoTwin = (w) => {
+    const ps = parses(w);
+    const own = ps.find((p) => p.tag.NOUN && p.tag.sing && p.tag.nomn && norm(p.normalize().word) === w);
+    return !!own && ps.some((p) => p.word !== own.word && norm(p.normalize().word) !== w);
+  };
+  const abbreviation = (w) => ABBR_HEADS.some((h) => w.startsWith(h) && w.length - h.length >= 3 &&
+    cands.has(w.slice(h.length)) && !stop.has(w.slice(h.length)));
+  // A diminutive made on a diminutive or on a -ка word (таблеточка, секундочка).
+  const doubleDiminutive = (w) => {
+    const m = /^(.+)[ое]чка$/.exec(w);
+    return !!m && (cands.has(m[1] + 'ка') || cands.has(m[1] + 'а'));
+  };
+  const RULES = [
+    ['dull', (w) => w.length >= LIVELY_FROM && DULL.test(w)],
+    ['case form', caseForm],
+    ['yo twin', yoTwin],
+    ['abbreviation', abbreviation],
+    ['double diminutive', doubleDiminutive],
+  ];
+  const struckBy = (w) => { for (const [name, f] of RULES) if (f(w)) return name; return null; };
+
+  // --- select
+  const chosen = new Set(hand);
+  for (const w of [...add, ...lively]) {
+    if (stop.has(w)) fail(`a hand list and stop.txt both hold ${w}`);
+    if (w.length < 3 || w.length > 10) fail(`${w} of a hand list is not 3..10 letters`);
+    if (!isRussian(w)) fail(`${w} of a hand list is not a Russian word`);
+    if (spellReject.has(w) || (!cands.has(w) && !isPlainNoun(w))) fail(`${w} of a hand list is not a common noun in the nominative singular that both spellers accept`);
+  }
+  for (const w of lively) {
+    if (w.length < LIVELY_FROM) fail(`lively.txt: ${w} is shorter than ${LIVELY_FROM} letters`);
+    if (add.includes(w)) fail(`add.txt and lively.txt both hold ${w}`);
+  }
+  const ruled = [];
+  const short = [];
+  for (let L = 3; L <= 10; L++) {
+    let depth = 0;
     const lines = [];
-    for (const c of list) {
+    const rest = [];
+    for (const c of ranked[L]) {
       let mark = ' ';
-      if (stop.has(c.w)) mark = 'x';
-      else if (chosen.has(c.w)) mark = '+';
-      else if (L >= LIVELY_FROM && DULL.test(c.w)) mark = '-';
-      else if (taken < QUOTA[L]) { chosen.add(c.w); taken++; mark = '*'; }
-      lines.push(`${mark} ${c.w}\t${c.score.toFixed(2)}\t${c.sig.share.toFixed(2)} f${c.sig.f} m${c.sig.m} d${c.sig.d} h${c.sig.h} s${c.sig.s}`);
+      let why = '';
+      const read = ++depth <= DEPTH[L];
+      if (hand.has(c.w)) mark = livelySet.has(c.w) ? 'L' : '+';
+      else if (!read) mark = ' ';
+      else if (stop.has(c.w)) mark = 'x';
+      else if ((why = struckBy(c.w))) { mark = '-'; ruled.push(`${c.w}\t${why}`); }
+      else if (L >= LIVELY_FROM) { rest.push(c.w); mark = '?'; }
+      else { chosen.add(c.w); mark = '*'; }
+      lines.push(`${mark} ${c.w}\t${c.score.toFixed(2)}\t${c.sig.share.toFixed(2)} f${c.sig.f} m${c.sig.m} d${c.sig.d} h${c.sig.h} s${c.sig.s}${why ? '\t' + why : ''}`);
+    }
+    if (L >= LIVELY_FROM) {
+      // Other words, best ranked first, only as many as keep the lively ones two thirds.
+      const live = lively.filter((w) => w.length === L).length;
+      const most = Math.floor(live * OTHERS_PER_LIVELY);
+      let other = add.filter((w) => w.length === L).length;
+      for (const w of rest) if (other < most) { chosen.add(w); other++; }
+      if (other > most) short.push(`${L} letters: ${other} words besides the ${live} of lively.txt, more than ${most}`);
     }
     if (REVIEW) {
       fs.mkdirSync(REVIEW, { recursive: true });
       fs.writeFileSync(path.join(REVIEW, `rank${L}.txt`), lines.join('\n') + '\n');
     }
   }
+  if (REVIEW) fs.writeFileSync(path.join(REVIEW, 'ruled.txt'), ruled.join('\n') + '\n');
+  if (short.length) fail(short.join('; '));
   const final = [...chosen].sort((a, b) => a.length - b.length || (a < b ? -1 : a > b ? 1 : 0));
   let bytes = 0;
   const per = {};
