@@ -23,6 +23,7 @@ namespace pf = viva::platform;
 
 const char* kUsage =
     "usage: viva-fontsheet [--data DIR] [--zoom N] OUTDIR\n"
+    "       viva-fontsheet [--data DIR] --letters OUTDIR   (the letters sheets only)\n"
     "       viva-fontsheet [--data DIR] --text\n"
     "\n"
     "Reads trip.chr and goth.chr from DIR (default: data) and writes to OUTDIR:\n"
@@ -40,6 +41,7 @@ const char* kUsage =
 
 int g_zoom = 3;
 bool g_text = false;
+bool g_lettersOnly = false;
 std::string g_out;
 
 std::string U(const char* utf8) { return viva::Cp866FromUtf8(utf8); }
@@ -177,7 +179,7 @@ void LetterSheet(const std::vector<int>& codes, const std::string& heading) {
   bgi::SetColor(0);
   NormalStyle();
   bgi::OutTextXY(4, -8, heading);
-  constexpr int kW = 36, kH = 78, kTop = 16;
+  constexpr int kW = 35, kH = 78, kTop = 16;
   const int perRow = pf::kScreenWidth / kW;
   for (size_t i = 0; i < codes.size(); ++i) {
     const int x = static_cast<int>(i) % perRow * kW, y = kTop + static_cast<int>(i) / perRow * kH;
@@ -205,6 +207,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--data" && i + 1 < argc) data = argv[++i];
     else if (a == "--text") g_text = true;
+    else if (a == "--letters") g_lettersOnly = true;
     else if (a == "--zoom" && i + 1 < argc) g_zoom = std::clamp(std::atoi(argv[++i]), 1, 8);
     else if (!a.empty() && a[0] != '-' && g_out.empty()) g_out = a;
     else {
@@ -226,6 +229,23 @@ int main(int argc, char** argv) {
     if (g_text) {
       PrintNormal(TripCodes());
       return 0;
+    }
+    {
+      std::vector<int> cyrillic, latin;
+      for (int c = 0x80; c <= 0x9F; ++c) cyrillic.push_back(c);
+      cyrillic.push_back(0xF0);
+      for (int c = 0xA0; c <= 0xAF; ++c) cyrillic.push_back(c);
+      for (int c = 0xE0; c <= 0xEF; ++c) cyrillic.push_back(c);
+      cyrillic.push_back(0xF1);
+      for (int c = 'A'; c <= 'Z'; ++c) latin.push_back(c);
+      for (int c = 'a'; c <= 'z'; ++c) latin.push_back(c);
+      for (int c = '0'; c <= '9'; ++c) latin.push_back(c);
+      for (char c : std::string("!?.,:;-()")) latin.push_back(c);
+      LetterSheet(cyrillic, "TRIP letters: the normal style, and size 6 as the big letter");
+      Save("letters-cyrillic");
+      LetterSheet(latin, "TRIP letters: the normal style, and size 6 as the big letter");
+      Save("letters-latin");
+      if (g_lettersOnly) return 0;
     }
 
     NormalStyle();
@@ -253,22 +273,6 @@ int main(int argc, char** argv) {
         y += 22;
       }
       Save("sheet-trip-normal");
-    }
-    {
-      std::vector<int> cyrillic, latin;
-      for (int c = 0x80; c <= 0x9F; ++c) cyrillic.push_back(c);
-      cyrillic.push_back(0xF0);
-      for (int c = 0xA0; c <= 0xAF; ++c) cyrillic.push_back(c);
-      for (int c = 0xE0; c <= 0xEF; ++c) cyrillic.push_back(c);
-      cyrillic.push_back(0xF1);
-      for (int c = 'A'; c <= 'Z'; ++c) latin.push_back(c);
-      for (int c = 'a'; c <= 'z'; ++c) latin.push_back(c);
-      for (int c = '0'; c <= '9'; ++c) latin.push_back(c);
-      for (char c : std::string("!?.,:;-()")) latin.push_back(c);
-      LetterSheet(cyrillic, "TRIP letters: the normal style, and size 6 as the big letter");
-      Save("letters-cyrillic");
-      LetterSheet(latin, "TRIP letters: the normal style, and size 6 as the big letter");
-      Save("letters-latin");
     }
     {
       auto big = [] { bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 6); };
