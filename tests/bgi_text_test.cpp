@@ -105,6 +105,59 @@ TEST_F(BgiText, EveryGlyphFitsItsEightPixelCell) {
   }
 }
 
+// A letter in the normal style as its pixels: rows 7..21 below the text position,
+// the 8 columns of its cell.
+std::vector<bool> Pixels(const std::string& letter) {
+  Drawn(300, 100, letter);
+  std::vector<bool> px;
+  for (int y = 107; y <= 121; ++y)
+    for (int x = 300; x < 308; ++x) px.push_back(platform::Video().Row(y)[x] != 0);
+  return px;
+}
+
+// Letters that read as one another once condensed into their 8 x 9 pixels (з as а,
+// л as п, м as н or и, З as the digit 3, Ж and Ю as blots) differ in many pixels now.
+TEST_F(BgiText, LettersTakenForOthersStayApart) {
+  NormalStyle();
+  const char* pairs[][2] = {{"з", "а"}, {"л", "п"}, {"м", "н"}, {"и", "н"},
+                            {"к", "ж"}, {"и", "ы"}, {"с", "о"}, {"З", "3"}, {"М", "И"},
+                            {"И", "Н"}, {"Ж", "Х"}, {"Ю", "Ы"}, {"6", "8"}};
+  for (const auto& p : pairs) {
+    const std::vector<bool> a = Pixels(C(p[0])), b = Pixels(C(p[1]));
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    EXPECT_GE(differ, 8) << p[0] << " and " << p[1];
+  }
+  // The counters of the wide letters stay open: the middle row of Ж and ж has ink
+  // runs apart, not one blot.
+  const struct {
+    const char* letter;
+    int row, runs;
+  } open[] = {{"Ж", 12, 3}, {"ж", 14, 3}, {"Ю", 12, 3}, {"ю", 16, 3}, {"Ы", 16, 3}};
+  for (const auto& o : open) {
+    Drawn(300, 100, C(o.letter));
+    const uint8_t* row = platform::Video().Row(100 + o.row);
+    int runs = 0;
+    for (int x = 299; x <= 308; ++x) runs += row[x] != 0 && row[x - 1] == 0;
+    EXPECT_EQ(runs, o.runs) << o.letter;
+  }
+  auto rowInk = [](int y, int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) n += platform::Video().Row(y)[x] != 0;
+    return n;
+  };
+  // з is open at the left between its bowls, where а is closed.
+  Drawn(300, 100, C("з"));
+  EXPECT_EQ(rowInk(116, 300, 303), 0);
+  // "!" keeps a clear row above its dot; "u" is open at the top between its stems.
+  const Box bang = Drawn(300, 100, "!");
+  int gaps = 0;
+  for (int y = bang.top; y <= bang.bottom; ++y) gaps += rowInk(y, 300, 307) == 0;
+  EXPECT_GE(gaps, 1);
+  Drawn(300, 100, "u");
+  EXPECT_LT(rowInk(113, 300, 307), 6);
+}
+
 // The big letter (TRIP 6 at (456, 10), drawn four times one pixel apart) stays in the
 // picture frame's inside and above the word stack's top row (y 116).
 TEST_F(BgiText, BigLetterFitsAboveTheWordStack) {
@@ -143,6 +196,45 @@ TEST_F(BgiText, TitleTextsInTheirPlaces) {
     EXPECT_LE(b.right, c.want.right) << c.text;
     EXPECT_LE(b.bottom, c.want.bottom) << c.text;
   }
+  // «Quorbel» with its shadow copy stays clear of «presents» and its copy below it.
+  auto inkOf = [](auto draw) {
+    platform::Video().Clear();
+    draw();
+    std::vector<bool> ink;
+    for (int y = 0; y < platform::kScreenHeight; ++y)
+      for (int x = 0; x < platform::kScreenWidth; ++x) ink.push_back(platform::Video().Row(y)[x]);
+    return ink;
+  };
+  const std::vector<bool> maker = inkOf([] {
+    bgi::SetTextStyle(bgi::kGothFont, bgi::kHorizontal, 4);
+    bgi::OutTextXY(263, 178, "Quorbel");
+    bgi::OutTextXY(260, 175, "Quorbel");
+  });
+  const std::vector<bool> presents = inkOf([] {
+    bgi::SetTextStyle(bgi::kGothFont, bgi::kHorizontal, 3);
+    bgi::OutTextXY(283, 208, "presents");
+    bgi::OutTextXY(280, 205, "presents");
+  });
+  int touching = 0;
+  for (int y = 1; y + 1 < platform::kScreenHeight; ++y)
+    for (int x = 1; x + 1 < platform::kScreenWidth; ++x)
+      if (maker[static_cast<size_t>(y * platform::kScreenWidth + x)])
+        for (int d : {-platform::kScreenWidth - 1, -platform::kScreenWidth, -platform::kScreenWidth + 1, -1, 0, 1,
+                      platform::kScreenWidth - 1, platform::kScreenWidth, platform::kScreenWidth + 1})
+          touching += presents[static_cast<size_t>(y * platform::kScreenWidth + x + d)];
+  EXPECT_EQ(touching, 0);
+  // The title's three copies, a pixel apart down the diagonal, close up into solid
+  // letters: the pen's parallel lines left over a hundred pixels out between inked ones
+  // along the rows, a hatching; only the few notches where strokes meet remain.
+  bgi::SetTextStyle(bgi::kGothFont, bgi::kHorizontal, 8);
+  platform::Video().Clear();
+  for (int k = 0; k < 3; ++k) bgi::OutTextXY(150 + k, 47 + k, "V I V A");
+  int holes = 0;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    const uint8_t* r = platform::Video().Row(y);
+    for (int x = 1; x + 1 < platform::kScreenWidth; ++x) holes += r[x - 1] && !r[x] && r[x + 1];
+  }
+  EXPECT_LE(holes, 10);
   // The title word is centred on the wall of tiles (x 0 to 630) within a few pixels.
   bgi::SetTextStyle(bgi::kGothFont, bgi::kHorizontal, 8);
   const Box title = Drawn(150, 47, "V I V A");

@@ -23,17 +23,25 @@ namespace pf = viva::platform;
 
 const char* kUsage =
     "usage: viva-fontsheet [--data DIR] [--zoom N] OUTDIR\n"
+    "       viva-fontsheet [--data DIR] --letters OUTDIR   (the letters sheets only)\n"
+    "       viva-fontsheet [--data DIR] --text\n"
     "\n"
     "Reads trip.chr and goth.chr from DIR (default: data) and writes to OUTDIR:\n"
     "  sheet-trip-normal.png  TRIP in the normal text style (size 1, then 2/4 x 2/5)\n"
     "  sheet-trip-6.png       TRIP size 6, the big letter (two pages)\n"
     "  sheet-goth-3.png, sheet-goth-4.png, sheet-goth-8.png  GOTH at the title's sizes\n"
+    "  letters-cyrillic.png, letters-latin.png  every letter in the normal style over\n"
+    "                         the same letter at size 6, drawn as the big letter\n"
     "Each also as NAME-xN.png, N times larger (default 3), pixels kept sharp.\n"
     "Guide lines on the sheets: dark grey the text position's row, cyan the capitals' top,\n"
     "red the baseline; on the normal style's sheet, yellow under each glyph the 8 pixels\n"
-    "the layout counts for it, red under each sample line the width the layout counts.\n";
+    "the layout counts for it, red under each sample line the width the layout counts.\n"
+    "--text prints every TRIP glyph of the normal style as text, '#' for ink, with the\n"
+    "rows below the text position.\n";
 
 int g_zoom = 3;
+bool g_text = false;
+bool g_lettersOnly = false;
 std::string g_out;
 
 std::string U(const char* utf8) { return viva::Cp866FromUtf8(utf8); }
@@ -77,6 +85,23 @@ void NormalStyle() {
 }
 
 std::string One(int code) { return std::string(1, static_cast<char>(code)); }
+
+// Every TRIP glyph in the normal style as rows of text, '#' ink and '.' ground, the
+// 8 columns the layout counts and the rows from the capitals' top to the descenders.
+void PrintNormal(const std::vector<int>& codes) {
+  NormalStyle();
+  for (int code : codes) {
+    Clear(0);
+    bgi::SetColor(15);
+    bgi::OutTextXY(100, 100, One(code));
+    std::printf("%s %d\n", viva::Utf8FromCp866(One(code)).c_str(), bgi::TextWidth(One(code)));
+    for (int y = 100 + 7; y <= 100 + 21; ++y) {
+      std::string row;
+      for (int x = 100; x < 108; ++x) row += *Px(x, y) ? '#' : '.';
+      std::printf("%2d %s\n", y - 100, row.c_str());
+    }
+  }
+}
 
 // The font's metrics scaled like the glyphs (for the guide lines).
 int ScaledY(const bgi::FontData& f, int units, int num, int den) {
@@ -146,6 +171,28 @@ std::vector<int> Sheet(const std::vector<int>& codes, const bgi::FontData& f, in
   return std::vector<int>(codes.begin() + static_cast<long>(i), codes.end());
 }
 
+// Letters as the game shows them: each in a cell, the normal style at the top, and
+// below it the big letter's size 6, drawn four times a pixel apart down the diagonal as
+// the game draws it.
+void LetterSheet(const std::vector<int>& codes, const std::string& heading) {
+  Clear(15);
+  bgi::SetColor(0);
+  NormalStyle();
+  bgi::OutTextXY(4, -8, heading);
+  constexpr int kW = 35, kH = 78, kTop = 16;
+  const int perRow = pf::kScreenWidth / kW;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const int x = static_cast<int>(i) % perRow * kW, y = kTop + static_cast<int>(i) / perRow * kH;
+    Line(x, y, x + kW - 1, y, 7);
+    Line(x, y, x, y + kH - 1, 7);
+    bgi::SetColor(0);
+    NormalStyle();
+    bgi::OutTextXY(x + 14, y - 7, One(codes[i]));
+    bgi::SetTextStyle(bgi::kTripFont, bgi::kHorizontal, 6);
+    for (int k = 0; k < 4; ++k) bgi::OutTextXY(x + 4 + k, y - 15 + k, One(codes[i]));
+  }
+}
+
 // ---- the game's widgets, drawn as the screens draw them ----------------------------
 
 }  // namespace
@@ -159,6 +206,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--data" && i + 1 < argc) data = argv[++i];
+    else if (a == "--text") g_text = true;
+    else if (a == "--letters") g_lettersOnly = true;
     else if (a == "--zoom" && i + 1 < argc) g_zoom = std::clamp(std::atoi(argv[++i]), 1, 8);
     else if (!a.empty() && a[0] != '-' && g_out.empty()) g_out = a;
     else {
@@ -166,7 +215,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (g_out.empty()) {
+  if (g_out.empty() && !g_text) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -177,6 +226,27 @@ int main(int argc, char** argv) {
     (void)trip;
     const bgi::FontData tripData = LoadData("trip.chr");
     const bgi::FontData gothData = LoadData("goth.chr");
+    if (g_text) {
+      PrintNormal(TripCodes());
+      return 0;
+    }
+    {
+      std::vector<int> cyrillic, latin;
+      for (int c = 0x80; c <= 0x9F; ++c) cyrillic.push_back(c);
+      cyrillic.push_back(0xF0);
+      for (int c = 0xA0; c <= 0xAF; ++c) cyrillic.push_back(c);
+      for (int c = 0xE0; c <= 0xEF; ++c) cyrillic.push_back(c);
+      cyrillic.push_back(0xF1);
+      for (int c = 'A'; c <= 'Z'; ++c) latin.push_back(c);
+      for (int c = 'a'; c <= 'z'; ++c) latin.push_back(c);
+      for (int c = '0'; c <= '9'; ++c) latin.push_back(c);
+      for (char c : std::string("!?.,:;-()")) latin.push_back(c);
+      LetterSheet(cyrillic, "TRIP letters: the normal style, and size 6 as the big letter");
+      Save("letters-cyrillic");
+      LetterSheet(latin, "TRIP letters: the normal style, and size 6 as the big letter");
+      Save("letters-latin");
+      if (g_lettersOnly) return 0;
+    }
 
     NormalStyle();
     {

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "bgi/font.h"
+#include "mkfont_letters.h"
 
 namespace {
 
@@ -30,9 +31,12 @@ const char* kUsage =
     "            cyrilc_1.jhf, the hard sign to Ya from cyrillic.jhf, Yo and yo built from\n"
     "            Ye and ye with two dots, small e built from a mirrored small es.\n"
     "            No glyph advances more than 8 pixels in the normal style: wider ones\n"
-    "            are condensed, their stems set on whole pixel columns.\n"
-    "  goth.chr  printable ASCII from gothgbt.jhf (Gothic English triplex), but I and V\n"
-    "            from gothitt.jhf (Gothic Italian triplex), the V open at the top.\n"
+    "            are condensed, their stems set on whole pixel columns; the letters\n"
+    "            that closed up or read as others there are drawn on its pixel grid\n"
+    "            instead (tools/mkfont_letters.h).\n"
+    "  goth.chr  printable ASCII from gothgbt.jhf (Gothic English triplex), but the\n"
+    "            title's I, V and A from gothitt.jhf (Gothic Italian triplex), drawn\n"
+    "            solid, the V open at the top; the Q's tail shortened.\n"
     "The same input gives the same bytes. The format is described in src/bgi/font.h.\n";
 
 // Coordinates in half Hershey units, so that the fill between twin lines (below) lies on
@@ -372,8 +376,13 @@ HGlyph FitCell(HGlyph g, const Style& st) {
   return g;
 }
 
+GlyphData Moves(const HGlyph& g, const Style& st, int code);
+
 GlyphData Convert(const HGlyph& source, const Style& st, int code) {
-  const HGlyph g = FitCell(g_fill ? FillTwins(source) : source, st);
+  return Moves(FitCell(g_fill ? FillTwins(source) : source, st), st, code);
+}
+
+GlyphData Moves(const HGlyph& g, const Style& st, int code) {
   GlyphData out;
   if (g.right < g.left) Fail("glyph " + std::to_string(code) + ": negative advance");
   out.advance = static_cast<uint16_t>(g.right - g.left);
@@ -424,6 +433,70 @@ void FillAscii(FontData& f, const std::vector<HGlyph>& src, const Style& st) {
 constexpr Style kTripStyle{2, 5, 1, 2, 37, 20, 40, 3, 5};
 constexpr Style kGothStyle{1, 2, 1, 2, 37, 26, 0, 0, 0};
 
+// A letter drawn on the normal style's pixel grid (mkfont_letters.h): column x is
+// st.pixel half units wide, row y lies y * st.pixel half units below the text position.
+HGlyph PixelGlyph(const char* strokes, int advance, const Style& st) {
+  HGlyph g;
+  g.left = 0;
+  g.right = advance;
+  std::stringstream all(strokes);
+  std::string one;
+  while (std::getline(all, one, ';')) {
+    std::stringstream points(one);
+    std::string xy;
+    std::vector<Pt> stroke;
+    while (points >> xy) {
+      int x = 0, y = 0;
+      if (std::sscanf(xy.c_str(), "%d,%d", &x, &y) != 2) Fail("bad point " + xy);
+      stroke.push_back(Pt{x * st.pixel, y * st.pixel - st.top * kU});
+    }
+    if (!stroke.empty()) g.strokes.push_back(stroke);
+  }
+  // A line lies anywhere within its pixels for the normal style (a pixel takes two half
+  // units either side of its middle). At the big letter's size, where a pixel is three
+  // wide and the letter is drawn four times a pixel apart, the two lines of a stem move
+  // together by that much, which keeps the spaces between stems open.
+  std::vector<std::pair<int, int>> twin(g.strokes.size(), {0, 0});
+  auto upright = [&](const std::vector<Pt>& s) { return s.size() == 2 && s[0].x == s[1].x; };
+  auto overlap = [](const std::vector<Pt>& a, const std::vector<Pt>& b) {
+    return std::max(std::min(a[0].y, a[1].y), std::min(b[0].y, b[1].y)) <
+           std::min(std::max(a[0].y, a[1].y), std::max(b[0].y, b[1].y));
+  };
+  for (size_t i = 0; i < g.strokes.size(); ++i)
+    for (size_t j = 0; j < g.strokes.size(); ++j)
+      if (upright(g.strokes[i]) && upright(g.strokes[j]) && overlap(g.strokes[i], g.strokes[j])) {
+        if (g.strokes[j][0].x == g.strokes[i][0].x + st.pixel) twin[i].second = 1;
+        if (g.strokes[j][0].x == g.strokes[i][0].x - st.pixel) twin[i].first = 1;
+      }
+  for (size_t i = 0; i < g.strokes.size(); ++i) {
+    const int d = 2 * (twin[i].second - twin[i].first);
+    for (Pt& p : g.strokes[i]) p.x += d;
+  }
+  // A slanting line, drawn four times down the diagonal, leaves gaps between its copies
+  // there: a copy each side closes them.
+  const size_t drawn = g.strokes.size();
+  for (size_t i = 0; i < drawn; ++i) {
+    const std::vector<Pt> s = g.strokes[i];
+    bool slants = false;
+    for (size_t k = 0; k + 1 < s.size(); ++k) slants = slants || (s[k].x != s[k + 1].x && s[k].y != s[k + 1].y);
+    if (!slants) continue;
+    for (int d : {-2, 2}) {
+      std::vector<Pt> t = s;
+      for (Pt& p : t) p.x += d;
+      g.strokes.push_back(t);
+    }
+  }
+  return g;
+}
+
+void DrawPixelLetters(FontData& f, const Style& st) {
+  for (const mkfont::PixelLetter& l : mkfont::kPixelLetters) {
+    // Letters take the cell; the Latin and the signs keep their advances.
+    const int advance = l.code >= 0x80 ? st.cell : f.glyphs[l.code].advance;
+    f.glyphs[l.code] = Moves(PixelGlyph(l.strokes, advance, st), st, l.code);
+  }
+}
+
 FontData BuildTrip(const std::string& dir) {
   const auto roman = ReadJhf(dir + "/rowmant.jhf");
   const auto cyr = ReadJhf(dir + "/cyrilc_1.jhf");
@@ -458,31 +531,61 @@ FontData BuildTrip(const std::string& dir) {
   // Yo and yo: Ye and ye with two dots.
   f.glyphs[0xF0] = Convert(WithDots(Bold(At(cyr, 'F')), -5, 3, -15), st, 0xF0);
   f.glyphs[0xF1] = Convert(WithDots(Bold(At(cyr, 'f')), -4, 3, -9), st, 0xF1);
+  DrawPixelLetters(f, st);
   return f;
+}
+
+// The title's letters drawn solid at its size (a half unit a pixel there): each line
+// again a pixel to the right and a pixel down, so that the pen's parallel lines, two
+// pixels apart, close up and the title's copies, a pixel apart down the diagonal, leave
+// no hatching between them.
+HGlyph Solid(const HGlyph& g) {
+  HGlyph out = g;
+  for (const Pt d : {Pt{1, 0}, Pt{0, 1}, Pt{1, 1}})
+    for (const auto& s : g.strokes) {
+      std::vector<Pt> t;
+      for (const Pt& p : s) t.push_back(Pt{p.x + d.x, p.y + d.y});
+      out.strokes.push_back(t);
+    }
+  return out;
 }
 
 FontData BuildGoth(const std::string& dir) {
   const auto goth = ReadJhf(dir + "/gothgbt.jhf");
   FontData f = Start(kGothStyle);
   FillAscii(f, goth, kGothStyle);
-  // The English V and I read as U and J at a glance, which spoils the title; the
-  // Italian ones of the same triplex pen read as V and I and are still blackletter.
+  // The title's letters, V I V A, come from the Gothic Italian of the same triplex pen:
+  // the English V and I read as U and J at a glance, and the four letters are one style.
   // Its V is closed by an arc across the top, which reads as a triangle: the arc gives
   // way to two short flags like the I's.
-  // Both keep the English letters' advances, so the title stands where it stood.
+  // All keep the English letters' advances, so the title stands where it stood.
   const auto italian = ReadJhf(dir + "/gothitt.jhf");
-  HGlyph i = At(italian, 'I');
-  i.left = At(goth, 'I').left;
-  i.right = At(goth, 'I').right;
-  f.glyphs['I'] = Convert(i, kGothStyle, 'I');
+  auto title = [&](char c, HGlyph g) {
+    g.left = At(goth, c).left;
+    g.right = At(goth, c).right;
+    f.glyphs[static_cast<uint8_t>(c)] = Convert(Solid(g), kGothStyle, c);
+  };
+  title('I', At(italian, 'I'));
   HGlyph v = At(italian, 'V');
   if (v.strokes.size() != 7) Fail("gothitt.jhf: V is not the expected glyph");
   v.strokes.pop_back();
   v.strokes.push_back({{-11 * kU, -11 * kU}, {-10 * kU, -12 * kU}, {-6 * kU, -12 * kU}});
   v.strokes.push_back({{6 * kU, -12 * kU}, {10 * kU, -12 * kU}, {11 * kU, -11 * kU}});
-  v.left = At(goth, 'V').left;
-  v.right = At(goth, 'V').right;
-  f.glyphs['V'] = Convert(v, kGothStyle, 'V');
+  title('V', v);
+  // The Italian A is an uncial that reads as a box: the A is the V turned half round
+  // (its thick stroke then runs down to the right, its flags stand as feet), with a bar.
+  HGlyph a = v;
+  for (auto& s : a.strokes)
+    for (Pt& p : s) p = Pt{-p.x, -3 * kU - p.y};
+  for (int y : {3, 4}) a.strokes.push_back({{-6 * kU, y * kU}, {6 * kU, y * kU}});
+  title('A', a);
+  // The Q's tail sweeps down into the line below («Quorbel» over «presents»): below the
+  // baseline it drops a third as far.
+  HGlyph q = At(goth, 'Q');
+  for (auto& s : q.strokes)
+    for (Pt& p : s)
+      if (p.y > 9 * kU) p.y = 9 * kU + (p.y - 9 * kU) / 3;
+  f.glyphs['Q'] = Convert(q, kGothStyle, 'Q');
   return f;
 }
 

@@ -2,6 +2,7 @@
 // and stroked-font text layer, then reads it back from the adapter's memory and packs it
 // as the driver's pictures are packed (4 bits a pixel, high nibble first, no padding).
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,9 +10,10 @@
 
 #include "bgi/bgi.h"
 #include "base/cp866.h"
+#include "driver/driver.h"
+#include "host/png.h"
 #include "machine/files.h"
 #include "machine/platform.h"
-#include "host/png.h"
 #include "machine/video.h"
 #include "screen/driver_interface.h"
 
@@ -20,10 +22,11 @@ namespace {
 using namespace viva;
 namespace pf = viva::platform;
 
-const char* const kUsage = R"(viva-mkhelp: draws the help picture with the game's driver and text layer.
+const char* const kUsage =
+    R"(viva-mkhelp: draws the help picture with the game's driver and text layer.
 
 usage: viva-mkhelp [--data DIR] [--preview FILE.png] [--frame FILE.png] [--verbose]
-                   OUTPUT.pct
+                   [--text FILE.txt] [--screen-font] OUTPUT.pct
 
 --data DIR          where egac16.bin and trip.chr are (default: data)
 --preview FILE.png  the picture, 300 x 290, as a palette PNG
@@ -31,6 +34,9 @@ usage: viva-mkhelp [--data DIR] [--preview FILE.png] [--frame FILE.png] [--verbo
                     rows 14..316 of the screen), put and copied by the driver's own
                     commands: its rows 2..290 and columns 1..295 on light blue
 --verbose           lists every line of text with its width in pixels
+--text FILE.txt     writes the text as drawn, a line of the picture a line (UTF-8)
+--screen-font       draws the same text in the driver's 8 x 14 screen font, each
+                    piece where the stroked one starts (a measure to compare with)
 OUTPUT.pct          300 x 290 pixels, 4 bits a pixel: 43,500 bytes, no header
 
 The picture is drawn where the game shows it: its column 0 at x 320, its row 1 at
@@ -49,8 +55,10 @@ constexpr int kTextLeft = kLeft + 6, kTextRight = kShownRight - 5;
 // Colours on light blue: black reads best; white for headings; blue for the keys.
 // (Thin strokes: a doubled stroke smudges the narrow letters at this size.)
 constexpr int kBody = 0, kHead = 14, kKey = 1, kTitle = 14, kShadow = 1, kClosing = 15;
-constexpr int kPitch = 12;     // rows from one line of text to the next
-constexpr int kParaGap = 3;    // extra rows after a paragraph
+// Rows from one line of text to the next: a descender (down to 21 rows below a line's
+// position) keeps a row of air above the capitals of the line below (from 10 rows).
+constexpr int kPitch = 13;
+constexpr int kParaGap = 2;  // extra rows after a paragraph
 
 struct Span {
   int colour;
@@ -73,12 +81,16 @@ int Width(const Line& line) {
 
 // A paragraph's text with marks: *heading words* in yellow, [keys] in blue, the rest
 // black; ~ is a space that keeps its words on one line. A dash stands as a hyphen
-// (CP866 has none) and goes with the word before it, so no line starts with one.
-// Words are wrapped to the text column.
+// (CP866 has none) and stays with the words on both its sides, so that a key stays with
+// its meaning and no line starts with a dash; a one-letter word stays with the word
+// after it. Words are wrapped to the text column.
 std::vector<Line> Wrap(const char* utf8) {
   std::string text;
   for (const char* p = utf8; *p; ++p) {
-    if (std::strncmp(p, " —", 4) == 0) {
+    if (std::strncmp(p, " — ", 5) == 0) {
+      text += "~-~";
+      p += 4;
+    } else if (std::strncmp(p, " —", 4) == 0) {
       text += "~-";
       p += 3;
     } else {
@@ -120,9 +132,20 @@ std::vector<Line> Wrap(const char* utf8) {
   flush(false);
   // Units of words that stay together; a line breaks only between units.
   std::vector<Line> units;
+  bool afterOneLetter = false;
   for (const Word& w : words) {
-    if (w.glued && !units.empty()) units.back().push_back({w.colour, w.text});
-    else units.push_back({{w.colour, w.text}});
+    if (w.glued && !units.empty()) {
+      units.back().push_back({w.colour, w.text});
+    } else if (afterOneLetter) {
+      units.back().push_back({kBody, " "});
+      units.back().push_back({w.colour, w.text});
+    } else {
+      units.push_back({{w.colour, w.text}});
+    }
+    // The word's last part, after a glued dash: "- в" ends in a one-letter word too.
+    const std::string last = w.text.substr(w.text.rfind(' ') + 1);
+    const auto c = static_cast<unsigned char>(last[0]);
+    afterOneLetter = last.size() == 1 && (c >= 0x80 || std::isalpha(c));
   }
   std::vector<Line> lines;
   Line line;
@@ -141,29 +164,50 @@ std::vector<Line> Wrap(const char* utf8) {
   return lines;
 }
 
+bool g_screenFont = false;
+driver::Resource g_screen;  // the driver file's screen font, for --screen-font
+
+// Text at the stroked font's text position. The screen font's capitals stand 2 rows into
+// its 14-row cell and its letters take columns 0..6, the stroked ones 10 rows below the
+// text position and columns 1..7: each of its letters goes where the stroked one starts,
+// drawn without its ground so that neighbours do not cut it.
+void Draw(int x, int y, const std::string& text, int colour) {
+  if (!g_screenFont) {
+    bgi::SetColor(colour);
+    bgi::OutTextXY(x, y, text);
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int left = x + 1 + bgi::TextWidth(text.substr(0, i));
+    const uint8_t* rows = g_screen.font[static_cast<uint8_t>(text[i])];
+    for (int r = 0; r < 14; ++r)
+      for (int c = 0; c < 8; ++c)
+        if (rows[r] & (0x80 >> c))
+          pf::Video().Row(y + 8 + r)[left + c] = static_cast<uint8_t>(colour);
+  }
+}
+
 void DrawLine(int x, int y, const Line& line) {
-  bgi::MoveTo(x, y);
+  std::string before;
   for (const Span& s : line) {
-    bgi::SetColor(s.colour);
-    bgi::OutText(s.text);
+    Draw(x + bgi::TextWidth(before), y, s.text, s.colour);
+    before += s.text;
   }
 }
 
 // The text: the rules, the forecast, the reward, the keys and the mouse. Every choice
 // on the board is a move, a cancelled one too.
 const char* const kParagraphs[] = {
-    "Отгадайте слова от 10~букв до 3~букв или до длины, заданной при запуске, "
-    "за 100~ходов.",
-    "*Ход* — буква на доске: она откроется везде, где она есть в слове. Отмена "
-    "([Esc], [правая~кнопка]) — тоже ход.",
-    "*СЛОВО* — тоже ход: укажите буквы закрытых мест. Ошибка — новое слово той же "
-    "длины.",
-    "*Прогноз* слева: белое — сделанные ходы, число — сколько процентов картинки Вы "
+    "Отгадайте за 100~ходов слова от 10~букв до~3 (или до длины, заданной при запуске).",
+    "*Ход* — буква на доске: она откроется везде в слове. Отмена — тоже ход.",
+    "*СЛОВО* — тоже ход: впишите остальные буквы. Ошибка — новое слово той же длины, "
+    "без открытых букв.",
+    "*Прогноз* слева: белым — сделанные ходы, число — сколько процентов картинки Вы "
     "увидите в таком темпе.",
-    "*Награда:* за 60~ходов и меньше — вся картинка, за 80 — половина, за 100 — "
-    "ничего. Десять лучших игр попадают в таблицу.",
+    "*Награда:* за 60~ходов и меньше — вся картинка, за~80 — половина, за~100 — "
+    "ничего. Десять лучших игр — в таблице.",
     "*Клавиши:* [стрелки] и [Enter] — выбор, [Esc] — отмена, [Alt-S] — звук, "
-    "[Alt-N] — новая игра, [Alt-E] — выход. *Мышь:* [левая~кнопка] — выбор.",
+    "[Alt-N] — новая~игра, [Alt-E] — выход. *Мышь:* [левая] — выбор, [правая] — отмена.",
 };
 
 int Fail(const std::string& msg) {
@@ -174,7 +218,7 @@ int Fail(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataDir = "data", preview, frame, output;
+  std::string dataDir = "data", preview, frame, output, textOut;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -192,6 +236,10 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (a == "--data") {
       dataDir = value();
+    } else if (a == "--text") {
+      textOut = value();
+    } else if (a == "--screen-font") {
+      g_screenFont = true;
     } else if (a == "--preview") {
       preview = value();
     } else if (a == "--frame") {
@@ -217,6 +265,12 @@ int main(int argc, char** argv) {
     bgi::InitGraph(4, 1, "");
     const int trip = bgi::InstallUserFont("trip");
     (void)trip;
+    if (g_screenFont) {
+      const std::vector<uint8_t> bytes = pf::ReadWholeFile("egac16.bin");
+      std::string error;
+      if (!driver::ParseResource(bytes.data(), bytes.size(), g_screen, error))
+        return Fail("egac16.bin: " + error);
+    }
 
     DrvSetColor(0);
     DrvBar(0, 0, 640, 350);
@@ -229,13 +283,19 @@ int main(int argc, char** argv) {
     const std::string title = U("К А К    И Г Р А Т Ь");
     const int tx = kLeft + (295 - bgi::TextWidth(title)) / 2;
     int y = kTop - 6;
-    bgi::SetColor(kShadow);
-    bgi::OutTextXY(tx + 1, y + 1, title);
-    bgi::OutTextXY(tx + 2, y + 1, title);
-    bgi::SetColor(kTitle);
-    bgi::OutTextXY(tx, y, title);
-    bgi::OutTextXY(tx + 1, y, title);
-    y += kPitch + 3;
+    if (!g_screenFont) {
+      Draw(tx + 1, y + 1, title, kShadow);
+      Draw(tx + 2, y + 1, title, kShadow);
+      Draw(tx, y, title, kTitle);
+    }
+    Draw(tx + 1, y, title, kTitle);
+    // The text file has the title's words without their letter spacing.
+    std::string shown;
+    for (size_t i = 0; i < title.size(); ++i)
+      if (title[i] != ' ' || (i + 1 < title.size() && title[i + 1] == ' ' && shown.back() != ' '))
+        shown += title[i];
+    shown = Utf8FromCp866(shown) + "\n";
+    y += kPitch + 1;
 
     NormalStyle();
     int lines = 0;
@@ -245,6 +305,7 @@ int main(int argc, char** argv) {
         std::string text;
         for (const Span& sp : line) text += sp.text;
         if (verbose) std::printf("  %3d px  %s\n", Width(line), Utf8FromCp866(text).c_str());
+        shown += Utf8FromCp866(text) + "\n";
         DrawLine(kTextLeft, y, line);
         y += kPitch;
         ++lines;
@@ -252,15 +313,20 @@ int main(int argc, char** argv) {
       y += kParaGap;
     }
     // The closing line, at the foot of the shown part.
-    const std::string closing = U("Любая клавиша - начать игру");
+    const std::string closing = U("Клавиша или щелчок - начать игру");
     // Capitals stand 10 rows below a line's position, descenders reach 22 below it.
     const int closingY = kShownBottom - 1 - 22;
     const int lastY = y - kParaGap - kPitch;
     std::printf("viva-mkhelp: %d lines of text, %d rows to spare\n", lines,
                 closingY + 10 - 2 - (lastY + 22));
     if (lastY + 22 >= closingY + 10 - 1) return Fail("the text does not fit above the closing line");
-    bgi::SetColor(kClosing);
-    bgi::OutTextXY(kLeft + (295 - bgi::TextWidth(closing)) / 2, closingY, closing);
+    Draw(kLeft + (295 - bgi::TextWidth(closing)) / 2, closingY, closing, kClosing);
+    shown += Utf8FromCp866(closing) + "\n";
+    if (!textOut.empty()) {
+      FILE* t = std::fopen(textOut.c_str(), "w");
+      if (!t || std::fputs(shown.c_str(), t) < 0 || std::fclose(t) != 0)
+        return Fail(textOut + ": cannot write");
+    }
 
     // Everything drawn must lie inside the shown part, less the margin; nothing else
     // on the screen may have changed.
