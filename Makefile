@@ -83,13 +83,22 @@ web-run: web
 install: all
 	cmake --install $(BUILD)
 
-# A Debian package of the game in $(BUILD)-deb/ (install it with apt-get install ./FILE).
+# A Debian package of the game in $(BUILD)-deb/ (install it with apt-get install ./FILE):
+# Debian's build flags with full hardening, the programs in /usr/games, the dates of the
+# last commit unless SOURCE_DATE_EPOCH says otherwise, so two builds are the same.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 deb: deps
 	@tools/install-deps.sh deb
-	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD)-deb -j $(JOBS) --target viva viva-headless
-	cd $(BUILD)-deb && cpack -G DEB
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DVIVA_GZIP_DOCS=ON \
+	  -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-deb -j $(JOBS) --target viva viva-headless viva-copyright
+	# The members of the .deb archive take their modes from the umask.
+	cd $(BUILD)-deb && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-clang $(BUILD)-tsan $(BUILD)-deb \
