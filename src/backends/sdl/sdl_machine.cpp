@@ -4,6 +4,8 @@
 #include "backends/sdl/sdl_machine.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +36,7 @@
 #include "backends/shared/polled_mouse.h"
 #include "backends/shared/recorder.h"
 #include "base/settings.h"
+#include "host/settings_file.h"
 #include "backends/shared/speaker.h"
 #include "backends/shared/tone_clock.h"
 #include "machine/video.h"
@@ -56,10 +59,29 @@ constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
 constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 // A bad setting is reported and left at its default.
+// The window's settings: from the environment, else from the settings file.
+const SettingsFile& Settings() {
+  static const SettingsFile file = [] {
+    SettingsFile f = ReadSettingsFile(
+        SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        {"VIVA_SCALE", "VIVA_FULLSCREEN", "VIVA_ASPECT", "VIVA_VOLUME", "VIVA_NOMOUSE",
+         "VIVA_RENDERER"});
+    for (const std::string& e : f.errors) std::fprintf(stderr, "viva: %s; it is ignored\n", e.c_str());
+    return f;
+  }();
+  return file;
+}
+
+void ReportSetting(const std::string& origin, const std::string& error) {
+  if (error.empty()) return;
+  std::fprintf(stderr, "viva: %s%s; it is ignored\n", origin.empty() ? "" : (origin + ": ").c_str(),
+               error.c_str());
+}
+
 std::optional<double> EnvNumber(const char* name, double least, double greatest) {
-  std::string error;
-  auto v = NumberSetting(name, std::getenv(name), least, greatest, error);
-  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  std::string error, origin;
+  auto v = NumberSetting(name, SettingValue(Settings(), name, origin), least, greatest, error);
+  ReportSetting(origin, error);
   return v;
 }
 
@@ -67,9 +89,9 @@ std::optional<double> EnvNumber(const char* name, double least, double greatest)
 std::string BoxText(const std::string& message) { return Wrapped(message, 72); }
 
 bool EnvFlag(const char* name, bool fallback) {
-  std::string error;
-  auto v = FlagSetting(name, std::getenv(name), error);
-  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  std::string error, origin;
+  auto v = FlagSetting(name, SettingValue(Settings(), name, origin), error);
+  ReportSetting(origin, error);
   return v.value_or(fallback);
 }
 
@@ -141,7 +163,25 @@ class Speaker {
 
   void Open() {
     if (volume_ == 0) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // ALSA's library writes lines of its own while SDL looks for a device; the one line
+    // below is what the player needs.
+    const int savedStderr = ::dup(2);
+    if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+      ::dup2(null, 2);
+      ::close(null);
+    }
+    const bool opened = OpenDevice();
+    if (savedStderr >= 0) {
+      ::dup2(savedStderr, 2);
+      ::close(savedStderr);
+    }
+    if (!opened)
+      std::fprintf(stderr, "viva: no sound device (%s); the game plays without sound\n",
+                   SDL_GetError());
+  }
+
+  bool OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
@@ -154,12 +194,15 @@ class Speaker {
     want.userdata = this;
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev_ == 0) {
+      const std::string why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return;
+      SDL_SetError("%s", why.c_str());
+      return false;
     }
     rate_ = have.freq;
     renderer_ = std::make_unique<SquareWaveRenderer>(rate_, kFullVolume * volume_ / 100.0f);
     SDL_PauseAudioDevice(dev_, 0);
+    return true;
   }
 
   void Close() {
@@ -225,11 +268,11 @@ SdlOptions SdlOptions::FromEnvironment() {
   if (auto v = EnvNumber("VIVA_VOLUME", 0, 100)) o.volume = static_cast<int>(*v);
   o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
   if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
-  std::string error;
-  if (auto r = ChoiceSetting("VIVA_RENDERER", std::getenv("VIVA_RENDERER"), {"software", "gl"},
-                             error))
+  std::string error, origin;
+  if (auto r = ChoiceSetting("VIVA_RENDERER", SettingValue(Settings(), "VIVA_RENDERER", origin),
+                             {"software", "gl"}, error))
     o.gl = *r == 1;
-  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  ReportSetting(origin, error);
   return o;
 }
 
