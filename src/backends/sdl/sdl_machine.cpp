@@ -334,10 +334,8 @@ struct SdlMachine::Impl {
     if (scale <= 0) {
       scale = 2;
       SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::floor(std::min(usable.w * 0.95 / shapeW, usable.h * 0.9 / shapeH));
-        scale = std::clamp(scale, 1.0, 2.0);
-      }
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = FirstWindowScale(usable.w, usable.h, shapeW, shapeH);
     }
     int w = static_cast<int>(std::lround(shapeW * scale));
     int h = static_cast<int>(std::lround(shapeH * scale));

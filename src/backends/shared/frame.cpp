@@ -136,4 +136,10 @@ void CopyVisible(const VideoMemory& video, uint8_t* out) {
   }
 }
 
+double FirstWindowScale(int usableW, int usableH, double shapeW, double shapeH) {
+  constexpr int kTitleBar = 40;  // what window managers add above, with a margin
+  const double fit = std::min(usableW / shapeW, (usableH - kTitleBar) / shapeH);
+  return std::max(1.0, std::floor(fit * 4) / 4);
+}
+
 }  // namespace viva::platform
