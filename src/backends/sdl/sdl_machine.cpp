@@ -747,7 +747,9 @@ struct SdlMachine::Impl {
         std::string path = dir + "/" + ScreenshotName(tm, n);
         std::error_code ec;
         if (std::filesystem::exists(path, ec) || ec) continue;
-        if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight)) {
+        // Shown at 4:3 as in the window, unless the window shows square pixels.
+        if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight,
+                            options.aspect ? &kEgaAspect : nullptr)) {
           std::printf("Screenshot saved: %s\n", path.c_str());
           std::fflush(stdout);
           std::string shown = path;
