@@ -40,6 +40,7 @@
 #include "backends/shared/speaker.h"
 #include "backends/shared/tone_clock.h"
 #include "machine/video.h"
+#include "backends/sdl/window_icon.h"
 
 namespace viva::platform {
 
@@ -351,6 +352,7 @@ struct SdlMachine::Impl {
     }
     window = SDL_CreateWindow("Viva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SetWindowIcon(window);
     SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
 
     if (!options.gl) {
