@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run    installs what is missing, builds the game alone, plays (in data/)
 # make test   installs what the tests need, builds everything, runs every test
 #             (no display or sound device needed)

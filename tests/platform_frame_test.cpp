@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visible screen as the window shows it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speaker samples, WAV files and PNG files.
 #include <gtest/gtest.h>
 

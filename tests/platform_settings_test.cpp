@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings from the environment: good values read, bad ones named in a message.
 #include <gtest/gtest.h>
 

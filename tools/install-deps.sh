@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs, when they are missing.
 #   install-deps.sh run    what `make run` needs (build tools, SDL2)
 #   install-deps.sh test   what `make test` needs as well (GoogleTest, the scripts' tools)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings read from the environment (the window build's VIVA_* variables), checked.
 // An unset or empty variable is no setting; a bad value is an error naming the
 // variable, its value and what it wants, and the caller keeps its default.

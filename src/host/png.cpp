@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files written and read with zlib: palette pictures in the EGA colours, RGB
 // screenshots.
 #include "host/png.h"

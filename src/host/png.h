@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files of palette pictures (snapshots, previews, golden frames).
 #pragma once
 #include <array>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures for one prefix, installs into another and plays the installed game from an
 # empty folder: it must find its data beside itself (bin/../share/viva), keep RECORDS
 # in the user's data folder, and its manual must name the folder it was installed to.

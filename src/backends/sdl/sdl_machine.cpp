@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window back end. One thread runs the program; SDL's audio thread only renders
 // the tone changes the program has stamped. The program polls in tight loops, so the
 // back end decides when to show a frame and when an idle poll may sleep.

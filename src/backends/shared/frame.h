@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visible screen as the window shows it: the 350 rows from the origin, turned from
 // palette indices into 32-bit pixels. No window needed, so tests and benchmarks use it.
 #pragma once
