@@ -30,13 +30,13 @@ test:
 	@tools/install-deps.sh test
 	@$(MAKE) --no-print-directory $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests.sh $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	@tools/install-deps.sh test
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVIVA_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests.sh $(BUILD)-asan --output-on-failure -j $(JOBS)
 
 # The whole suite built with clang.
 test-clang:
@@ -44,7 +44,7 @@ test-clang:
 	@tools/install-deps.sh fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-clang -j $(JOBS)
-	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests.sh $(BUILD)-clang --output-on-failure -j $(JOBS)
 
 # The window build under ThreadSanitizer (the audio callback has its own thread): its
 # smoke test on SDL's dummy drivers.
@@ -97,7 +97,7 @@ deb: deps
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
 	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DVIVA_GZIP_DOCS=ON \
 	  -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD)-deb -j $(JOBS) --target viva viva-headless viva-copyright
+	cmake --build $(BUILD)-deb -j $(JOBS) --target viva viva-headless
 	# The members of the .deb archive take their modes from the umask.
 	cd $(BUILD)-deb && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
