@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Settings from the environment: good values read, bad ones named in a message.
 #include <gtest/gtest.h>
-
-#include "base/settings.h"
-#include "host/settings_file.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "base/settings.h"
+#include "host/settings_file.h"
 
 using namespace viva::platform;
 
@@ -136,7 +135,8 @@ TEST(SettingsFile, WhereAndWhatIsRead) {
   EXPECT_TRUE(ReadSettingsFile(d + "/none", {"VIVA_SCALE"}).errors.empty());
   EXPECT_EQ(ReadSettingsFile(d, {"VIVA_SCALE"}).errors.at(0), d + ": not a plain file");
   ASSERT_EQ(::mkfifo((d + "/fifo").c_str(), 0600), 0);
-  EXPECT_EQ(ReadSettingsFile(d + "/fifo", {"VIVA_SCALE"}).errors.at(0), d + "/fifo: not a plain file");
+  EXPECT_EQ(ReadSettingsFile(d + "/fifo", {"VIVA_SCALE"}).errors.at(0),
+            d + "/fifo: not a plain file");
   {
     std::FILE* f = std::fopen((d + "/big").c_str(), "w");
     for (int i = 0; i < 70000; ++i) std::fputc('#', f);
@@ -145,7 +145,8 @@ TEST(SettingsFile, WhereAndWhatIsRead) {
     std::fputs("VIVA_SCALE=3\n", f);
     std::fclose(f);
   }
-  EXPECT_EQ(ReadSettingsFile(d + "/big", {"VIVA_SCALE"}).errors.at(0), d + "/big: larger than 64 KiB");
+  EXPECT_EQ(ReadSettingsFile(d + "/big", {"VIVA_SCALE"}).errors.at(0),
+            d + "/big: larger than 64 KiB");
   SettingsFile ok = ReadSettingsFile(d + "/ok", {"VIVA_SCALE"});
   EXPECT_TRUE(ok.errors.empty());
   EXPECT_EQ(ok.entries["VIVA_SCALE"].value, "3");

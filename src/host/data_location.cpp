@@ -30,8 +30,7 @@ bool Writable(const std::string& dir) { return ::access(dir.c_str(), W_OK) == 0;
 std::string Looked(const std::string& dir, const std::string& what) {
   std::error_code ec;
   if (std::filesystem::is_directory(dir, ec) && ::access(dir.c_str(), R_OK | X_OK) != 0)
-    return dir + " (" + what + ", which exists but cannot be read: " + std::strerror(errno) +
-           ")";
+    return dir + " (" + what + ", which exists but cannot be read: " + std::strerror(errno) + ")";
   return dir + " (" + what + ")";
 }
 

@@ -18,7 +18,8 @@ constexpr size_t kMaxSettingsFile = 64 * 1024;
 }  // namespace
 
 std::string SettingsFilePath(const char* xdgConfigHome, const char* home) {
-  if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/viva/settings";
+  if (xdgConfigHome && xdgConfigHome[0] == '/')
+    return std::string(xdgConfigHome) + "/viva/settings";
   if (home && *home) return std::string(home) + "/.config/viva/settings";
   return "";
 }

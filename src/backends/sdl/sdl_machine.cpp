@@ -26,6 +26,7 @@
 
 #include "base/cp866.h"
 #include "host/data_location.h"
+#include "backends/sdl/window_icon.h"
 #include "backends/shared/delay_schedule.h"
 #include "backends/shared/frame.h"
 #include "backends/shared/frame_pacer.h"
@@ -41,7 +42,6 @@
 #include "backends/shared/speaker.h"
 #include "backends/shared/tone_clock.h"
 #include "machine/video.h"
-#include "backends/sdl/window_icon.h"
 
 namespace viva::platform {
 
@@ -64,11 +64,12 @@ constexpr auto kNoticeTime = std::chrono::seconds(4);
 // The window's settings: from the environment, else from the settings file.
 const SettingsFile& Settings() {
   static const SettingsFile file = [] {
-    SettingsFile f = ReadSettingsFile(
-        SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-        {"VIVA_SCALE", "VIVA_FULLSCREEN", "VIVA_ASPECT", "VIVA_VOLUME", "VIVA_NOMOUSE",
-         "VIVA_RENDERER"});
-    for (const std::string& e : f.errors) std::fprintf(stderr, "viva: %s; it is ignored\n", e.c_str());
+    SettingsFile f =
+        ReadSettingsFile(SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                         {"VIVA_SCALE", "VIVA_FULLSCREEN", "VIVA_ASPECT", "VIVA_VOLUME",
+                          "VIVA_NOMOUSE", "VIVA_RENDERER"});
+    for (const std::string& e : f.errors)
+      std::fprintf(stderr, "viva: %s; it is ignored\n", e.c_str());
     return f;
   }();
   return file;

@@ -9,9 +9,9 @@ namespace viva::platform {
 
 void SetWindowIcon(SDL_Window* window) {
   // SDL copies the pixels; the surface only borrows them.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<unsigned char*>(kIconRgba), kIconSize, kIconSize, 32, kIconSize * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kIconRgba), kIconSize,
+                                         kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
