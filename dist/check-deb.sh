@@ -50,7 +50,8 @@ for f in /usr/games/viva /usr/games/viva-headless /usr/share/viva/egac16.bin; do
   [ -e "$f" ] || fail "$f is not installed"
 done
 if [ -e /usr/share/man/man6/viva.6.gz ]; then
-  zgrep -q '/usr/share/viva' /usr/share/man/man6/viva.6.gz || fail "the manual names another folder"
+  zgrep -q '^\.IR /usr/share/viva \.$' /usr/share/man/man6/viva.6.gz ||
+    fail "the manual names another folder"
 fi
 version=$(dpkg-deb -f "${debs[0]}" Version)
 [ "$(/usr/games/viva --version)" = "viva $version" ] || fail "viva --version is not viva $version"
