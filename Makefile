@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run    installs what is missing, builds the game alone, plays (in data/)
 # make test   installs what the tests need, builds everything, runs every test
 #             (no display or sound device needed)
@@ -29,13 +30,13 @@ test:
 	@tools/install-deps.sh test
 	@$(MAKE) --no-print-directory $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests.sh $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	@tools/install-deps.sh test
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVIVA_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests.sh $(BUILD)-asan --output-on-failure -j $(JOBS)
 
 # The whole suite built with clang.
 test-clang:
@@ -43,7 +44,7 @@ test-clang:
 	@tools/install-deps.sh fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-clang -j $(JOBS)
-	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests.sh $(BUILD)-clang --output-on-failure -j $(JOBS)
 
 # The window build under ThreadSanitizer (the audio callback has its own thread): its
 # smoke test on SDL's dummy drivers.
@@ -83,13 +84,22 @@ web-run: web
 install: all
 	cmake --install $(BUILD)
 
-# A Debian package of the game in $(BUILD)-deb/ (install it with apt-get install ./FILE).
+# A Debian package of the game in $(BUILD)-deb/ (install it with apt-get install ./FILE):
+# Debian's build flags with full hardening, the programs in /usr/games, the dates of the
+# last commit unless SOURCE_DATE_EPOCH says otherwise, so two builds are the same.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 deb: deps
 	@tools/install-deps.sh deb
-	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DVIVA_GZIP_DOCS=ON \
+	  -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-deb -j $(JOBS) --target viva viva-headless
-	cd $(BUILD)-deb && cpack -G DEB
+	# The members of the .deb archive take their modes from the umask.
+	cd $(BUILD)-deb && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-clang $(BUILD)-tsan $(BUILD)-deb \

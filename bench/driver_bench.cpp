@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's heaviest commands: a whole page moved (the dissolve's pages, the word
 // stack) and a picture put.
 #include <benchmark/benchmark.h>

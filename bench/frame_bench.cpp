@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's per-frame work without a window: 350 rows of palette indices to ARGB.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own drawing, through the program's side of the driver and the text layer,
 // with the real data files: a picture put, a status line, the big letter of a turn, and
 // one whole game on the virtual clock.

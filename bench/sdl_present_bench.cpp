@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presenting one frame in the window back end: the whole screen converted and scaled into
 // the window (its surface, or a texture with VIVA_RENDERER=gl), then the window shown
 // again. Runs on SDL's dummy video driver unless one is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display driver's commands with any parameters: the input is a stream of
 // commands, each a command byte, a count byte and the words that follow.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary pair: the first two bytes give the index file's share of the input.
 // Every length is looked up, and words fetched across each group and past its ends.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display driver's file: load, start, text and pointer. The first byte's low bit
 // asks for the file's checksum to be set right, so that the fuzzer gets past it to the
 // layout checks and the pointer; the rest is the file.

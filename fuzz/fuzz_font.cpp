@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stroked font file: the first byte chooses TRIP or GOTH, the rest is the file.
 #include <string>
 

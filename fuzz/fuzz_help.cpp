@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help picture through the whole help screen (a waiting key ends it).
 #include "fuzz_support.h"
 #include "backends/headless/headless.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture file read into the picture buffer and put out of sight, as a game's hidden
 // picture is; then the same bytes as a picture of any size, anywhere, in every mode,
 // handed over with their true length.

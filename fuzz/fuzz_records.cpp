@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RECORDS: load, insert, save, and the file read back must be the table saved.
 #include <filesystem>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viva-headless script language: parsed, then played on a headless machine by a
 // small loop that reads keys and the mouse and delays, as the game does.
 #include <string>

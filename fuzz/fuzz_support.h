@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the fuzz targets: a headless machine and a scratch folder holding the input.
 #pragma once
 #include <cstddef>

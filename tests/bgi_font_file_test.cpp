@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font files: missing, short or damaged ones end the program with the runtime
 // error report naming the file, never a crash or a read past the data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Golden images of a text sample in each font, compared pixel for pixel. After a
 // deliberate change of the fonts or the line rule, regenerate them with
 //   VIVA_UPDATE_GOLDEN=1 ./viva_tests --gtest_filter='BgiGolden.*'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the text layer's tests: the game's fonts from data/, a clean surface, the box
 // of what was drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked text layer: the metrics the screens' placements rely on, the current
 // position, clipping, the sizes, the font numbers and the trace.
 #include <gtest/gtest.h>

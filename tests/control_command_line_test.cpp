@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shortest word from the first argument.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up in its order and the ends that come before the first game.
 #include "control/program.h"
 

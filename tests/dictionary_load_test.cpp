@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading of the two dictionary files and the descrambling of the words.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a word length and fetching words, on well-formed and on damaged dictionaries.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkdict: the written files load in the game and give back every word.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the dictionary tests: a temporary folder as the current directory, and
 // dictionary files written byte by byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's word list, data/words.txt, and the dictionary files built from it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels of the driver's figures, worked out by hand.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver file: its parser, LoadDriver's record reading and failures, the command
 // wrappers, the recorder and the trace.
 #include <gtest/gtest.h>

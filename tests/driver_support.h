@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the driver tests: a driver image built in memory and a way to send it
 // commands straight to its entry.
 #pragma once

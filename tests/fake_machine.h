@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small machine for the screen and records tests: keys and mouse states given by the
 // test, a virtual clock, the speaker's tones written down. A wait that would never end
 // throws instead of hanging the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every input that once made a fuzz target fail, replayed through the same target in
 // the normal test build (and so under the sanitizers in test-sanitize):
 // tests/fuzz_regressions/<target>/<file>.

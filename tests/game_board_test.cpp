@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter board: where the cursor starts and walks, the key table, the mouse.
 #include "game/board.h"
 

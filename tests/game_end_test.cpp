@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a game, the two tunes and the shift of the word stack.
 #include "game/end_game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forecast's values and the rows a finished game reveals.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Golden frames of a whole game, played by the real program on the virtual clock with
 // the real driver, fonts, help picture and one real picture, over a fixture dictionary
 // of one word a length (so the game is known move by move): the start of a game, a

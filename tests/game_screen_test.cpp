@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen of a later game, the word stack, the hidden picture and NewWord.
 #include "game/game_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the game tests: a headless machine fed from a script, and the driver
 // commands the code under test sends, as readable lines.
 #pragma once

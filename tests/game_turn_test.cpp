@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter turn and the word guess.
 #include "game/turn.h"
 

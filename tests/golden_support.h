@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Golden frames: a 640 x 350 frame compared pixel for pixel with tests/golden/NAME.png.
 // After a deliberate change, VIVA_UPDATE_GOLDEN=1 writes the frames anew; look at every
 // changed PNG before committing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game finds its data and keeps RECORDS, and the two informational arguments.
 #include <gtest/gtest.h>
 #include <pwd.h>

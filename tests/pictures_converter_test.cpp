@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkpic: the size and nibble layout of what it writes, and the colours it picks.
 #include <gtest/gtest.h>
 #include <unistd.h>

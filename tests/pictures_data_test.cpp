@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures shipped in data/: what the game's directory search and reads expect.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver file's checksum: the standard CRC-32, in one piece or continued.
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visible screen as the window shows it.
 #include <gtest/gtest.h>
 
@@ -164,4 +165,27 @@ TEST(Frame, RewritingTheRowsOfAChangeGivesTheWholeNewFrame) {
     EXPECT_TRUE(before == after) << c.w << " x " << c.h << " rows " << c.first << ".." << c.end;
   }
   EXPECT_EQ(ScaledRows(480, 5, 5).end, 0) << "nothing changed";
+}
+
+TEST(FirstWindow, LargestQuarterStepThatFits) {
+  const struct {
+    int w, h;
+    double shapeH;
+    double want;
+  } cases[] = {
+      {1366, 768, 480, 1.5},   // 960 x 720
+      {1920, 1080, 480, 2},    // 1280 x 960
+      {1920, 1040, 480, 2},    // a panel below: still 1280 x 960
+      {1440, 900, 480, 1.75},  // 1120 x 840
+      {3840, 2160, 480, 4.25}, // 2720 x 2040
+      {1024, 768, 480, 1.5},
+      {800, 600, 480, 1},      // 640 x 480 does not fit under a title bar; never smaller
+      {640, 400, 480, 1},
+      {1000, 2000, 480, 1.5},  // a tall screen: the width decides
+      {1366, 768, 350, 2},     // square pixels: 1280 x 700
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    EXPECT_EQ(viva::platform::FirstWindowScale(c.w, c.h, 640, c.shapeH), c.want);
+  }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless machine: the script language and the timing of scripted events.
 #include <gtest/gtest.h>
 

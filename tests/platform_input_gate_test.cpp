@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host input let through to the program as viva-headless lets a script through: a
 // session recorded through the gate, played on the headless machine, shows the program
 // the same input in the same places.

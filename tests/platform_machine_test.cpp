@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free functions over a back end: the 18 Hz rule, the trace, the quit flag.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speaker samples, WAV files and PNG files.
 #include <gtest/gtest.h>
 
@@ -153,6 +154,29 @@ TEST(Png, PaletteRoundTrip) {
   ASSERT_TRUE(WriteRgbPng(path, rgb.data(), w, h));
   ASSERT_TRUE(ReadPalettePng(path, back, bw, bh));
   EXPECT_EQ(back, px);
+  fs::remove(path);
+}
+
+TEST(Png, AspectIsKeptInPhys) {
+  std::vector<uint8_t> px(640 * 350, 1);
+  std::string path = TempPath("aspect.png");
+  ASSERT_TRUE(WritePalettePng(path, px.data(), 640, 350, &kEgaAspect));
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // 48 across for 35 down: 640 x 350 pixels fill a 4:3 frame (640 / 48 : 350 / 35 = 4:3).
+  const std::string phys("pHYs\0\0\0\x30\0\0\0\x23\0", 13);
+  const size_t at = bytes.find(phys);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, bytes.find("IDAT"));
+  std::vector<uint8_t> back;
+  int bw = 0, bh = 0;
+  ASSERT_TRUE(ReadPalettePng(path, back, bw, bh));
+  EXPECT_EQ(back, px);
+  // Without an aspect (snapshots, golden frames) there is no such chunk.
+  ASSERT_TRUE(WritePalettePng(path, px.data(), 640, 350));
+  std::ifstream again(path, std::ios::binary);
+  bytes.assign((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("pHYs"), std::string::npos);
   fs::remove(path);
 }
 

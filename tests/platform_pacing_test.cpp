@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's pacing: the delay schedule, the frame pacer and the speaker's clocks, on
 // instants the tests choose.
 #include <gtest/gtest.h>

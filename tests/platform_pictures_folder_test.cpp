@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where PrintScreen saves: the desktop's pictures folder, ~/Pictures, the records folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>

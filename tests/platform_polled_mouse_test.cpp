@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse as the program reads it in the window build: the state at the read, every
 // change between two reads of one polling loop, nothing of what came while the program
 // was not reading; and a recording of it plays back the same on viva-headless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording of a window session as a viva-headless script, and its replay.
 #include <gtest/gtest.h>
 

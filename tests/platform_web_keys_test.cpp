@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's key presses as key bytes: the same bytes as the window build, and only
 // the game's keys kept from the browser.
 #include <gtest/gtest.h>

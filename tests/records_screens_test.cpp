@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name entry and the best-ten table screen.
 #include <gtest/gtest.h>
 

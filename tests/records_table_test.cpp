@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best-ten table: loading RECORDS, the insert rule, and a save that never loses
 // the old file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tile dissolve: every tile once, tile 252 last, two notes under each tile.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse, the software pointer and the waits for input.
 #include <gtest/gtest.h>
 

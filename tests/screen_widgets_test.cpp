@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets' driver commands, their label placement and the pointer rule.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Golden frames of the title, the help picture, the name entry and the best-ten table,
 // drawn by the real driver and fonts.
 #include <gtest/gtest.h>

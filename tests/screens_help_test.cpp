@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help screen: the picture read checked, put out of sight, and raised row by row
 // until a key or a button stops it.
 #include <gtest/gtest.h>

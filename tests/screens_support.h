@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the rendered screen tests: the real driver and fonts from data/, and
 // golden frames compared pixel for pixel (golden_support.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen's commands: the wall of pyramid tiles, out of sight, then the dissolve.
 #include <gtest/gtest.h>
 

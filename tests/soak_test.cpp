@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games, headless and in-process, under random input from fixed seeds: keys,
 // stray bytes, mouse moves and clicks anywhere, closes of the window, and now and then
 // the right letter, so that words and games are won too. After every run: no crash, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic from + - * / only (and exact frexp, ldexp, floor), so the asset tools give
 // the same bytes on every machine and with every C library.
 #pragma once

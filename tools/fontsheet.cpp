@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-fontsheet: contact sheets of the stroked fonts at the sizes the game uses, and
 // mock-ups of the places where the game draws text, as PNG files to look at.
 #include <algorithm>

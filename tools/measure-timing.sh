@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the window build's timings in real time: plays a whole game in `viva` under
 # Xvfb with xdotool, over the fixture dictionary (one word a length, so the script knows
 # every word), with VIVA_TRACE on and SDL's disk audio driver writing the sound to a file.

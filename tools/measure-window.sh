@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the window build's footprint and smoothness under Xvfb (1920 x 1080, where the
 # default window is 1280 x 960): for each renderer and window size, from exec to the
 # title's dissolve and a rest after it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkdict: writes the game's dictionary, rus_word.bin and rus_tabl.bin, from a list
 // of words.
 #include <cstring>

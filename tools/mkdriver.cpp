@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkdriver: writes the display driver's file egac16.bin from an 8 x 14 CP866
 // console font (PSF1) and the game's own arrow pointer.
 #include <cstdio>

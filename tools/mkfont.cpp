@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkfont: builds the stroked fonts trip.chr and goth.chr from the Hershey fonts
 // (Debian's hershey-fonts-data). See --help and src/bgi/font.h for the format.
 #include <algorithm>

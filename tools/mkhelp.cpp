@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkhelp: composes the help picture, help.pct, with the game's own display driver
 // and stroked-font text layer, then reads it back from the adapter's memory and packs it
 // as the driver's pictures are packed (4 bits a pixel, high nibble first, no padding).

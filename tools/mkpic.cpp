@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkpic: turns a photograph or drawing into a game picture: 4 bits a pixel in the 16
 // EGA colours, one unbroken stream of pixels (high nibble first, rows unpadded), the
 // layout DrvPutImage takes. Every step uses plain IEEE arithmetic only (our own log, exp,

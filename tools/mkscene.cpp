@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-mkscene: draws the pictures we make ourselves, as PPM images for viva-mkpic.
 // Plain arithmetic only (detmath.h), so the same bytes come out on every machine.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs them side by side,
 # each for FUZZ_SECONDS (default 60), seeded from data/, the tests' fixtures and
 # tests/fuzz_regressions/. Fails on any finding: a crashing input is left in

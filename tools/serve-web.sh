@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Serves the browser build on this machine only and prints its address.
 #   serve-web.sh [DIR] [PORT]      (DIR: build-web, PORT: 8016 or VIVA_WEB_PORT)
 set -euo pipefail

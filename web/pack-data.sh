@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs a folder of data files as the page loads them: NAME.data and its loader
 # NAME-data.js, mounted at /data.   pack-data.sh DIR NAME
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva-headless: the game on the virtual clock, driven by a script.
 #include <chrono>
 #include <cstdlib>

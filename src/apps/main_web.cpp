@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva in a web page. The page (web/index.html) packs the data files into /data and
 // passes the game's arguments; the best-ten table lives in the browser's storage.
 #include <emscripten.h>

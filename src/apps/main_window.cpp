@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viva: the game in a window. The command line is the game's; the window's settings
 // come from the environment (see SdlOptions).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian numbers in the game's files.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP866 and its conversion from and to UTF-8.
 #include "base/cp866.h"
 

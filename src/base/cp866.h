@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP866, the code page of the game's texts, and its conversion from and to UTF-8.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-32 as zip and PNG use it (reflected polynomial 0xEDB88320), for the driver file's
 // checksum; small enough that no build needs a compression library for it.
 #pragma once

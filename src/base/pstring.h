@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Length-prefixed CP866 strings, laid out as the game's own strings are:
 // s[0] is the length, s[1..N] the characters, so indexing is 1-based.
 #pragma once

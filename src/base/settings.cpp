@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/settings.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/cp866.h"
 
@@ -47,6 +49,13 @@ std::optional<double> PlainDecimal(std::string_view v) {
   return negative ? -whole : whole;
 }
 
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
 std::string Number(double d) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.15g", d);
@@ -90,6 +99,44 @@ std::optional<size_t> ChoiceSetting(std::string_view name, const char* value,
   }
   error = std::string(name) + "=" + Shown(value) + ": wants " + wanted;
   return std::nullopt;
+}
+
+SettingsFile ParseSettings(std::string_view text, const std::string& path,
+                           std::initializer_list<std::string_view> known) {
+  SettingsFile file;
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = Trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::string origin = path + ":" + std::to_string(++number);
+    if (line.empty() || line.front() == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      file.errors.push_back(origin + ": " + Shown(line) + " is not NAME=VALUE");
+      continue;
+    }
+    const std::string_view name = Trimmed(line.substr(0, eq));
+    bool isKnown = false;
+    for (std::string_view k : known) isKnown = isKnown || k == name;
+    if (!isKnown) {
+      file.errors.push_back(origin + ": " + Shown(name) + " is not a setting");
+      continue;
+    }
+    auto& entry = file.entries[std::string(name)];
+    entry.value = std::string(Trimmed(line.substr(eq + 1)));
+    entry.origin = origin;
+  }
+  return file;
+}
+
+const char* SettingValue(const SettingsFile& file, const char* name, std::string& origin) {
+  origin.clear();
+  if (const char* env = std::getenv(name); env && *env) return env;
+  auto it = file.entries.find(name);
+  if (it == file.entries.end() || it->second.value.empty()) return nullptr;
+  origin = it->second.origin;
+  return it->second.value.c_str();
 }
 
 }  // namespace viva::platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked-font text layer: the calls the game makes of its graphics library.
 // Text is drawn with the driver's line rule on the surface rows 0 to 349.
 #pragma once

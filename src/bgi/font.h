@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked-font file (*.chr): our own format, written by viva-mkfont and read by the
 // text layer. All numbers little-endian.
 //

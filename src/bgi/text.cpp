@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stroked text on the driver's surface. Each glyph's strokes are drawn as 1-pixel lines
 // by the driver's own line rule, clipped to the page on view (rows 0 to 349).
 #include <algorithm>

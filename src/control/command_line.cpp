@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "control/command_line.h"
 
 namespace viva {
@@ -35,6 +36,8 @@ std::string UsageText(const std::string& program) {
          "  VIVA_RENDERER=gl   draw with OpenGL (default: software)\n"
          "  VIVA_TRACE=FILE    write a trace of every drawing command and event\n"
          "  VIVA_RECORD=FILE   write your input as a script for viva-headless\n"
+         "VIVA_SCALE to VIVA_RENDERER may also be kept in $XDG_CONFIG_HOME/viva/settings\n"
+         "(~/.config/viva/settings), one NAME=VALUE a line; the environment wins.\n"
          "\n"
          "The best ten are kept in the file RECORDS: in the folder the game runs in when\n"
          "it can be written there, else in $XDG_DATA_HOME/viva (~/.local/share/viva).\n";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two informational arguments. Every other argument keeps its game meaning (the
 // first character of the first argument may set the shortest word).
 #pragma once

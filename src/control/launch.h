@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both executables do before the game starts: the informational arguments, the
 // folder the game runs in and the folder of RECORDS.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up in its fixed order, the loop of games and moves, shut-down.
 #include "control/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: start-up, the loop of games, shut-down.
 #pragma once
 #include <string>

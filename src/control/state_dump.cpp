@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game state as JSON, for the headless runs and their tests.
 #include "control/state_dump.h"
 

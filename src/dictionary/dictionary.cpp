@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary: loading of rus_word.bin and rus_tabl.bin, descrambling, lookup.
 #include "dictionary/dictionary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary: two files read whole at start, the words descrambled in memory.
 #pragma once
 #include <cstdint>

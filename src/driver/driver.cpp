@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated display driver: decodes the command blocks and draws on the adapter's
 // memory. Its state (colour, position, the pointer and what lies under it) lives here
 // for the whole run, as it would in the resident driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display driver: the program loads its file (egac16.bin) into memory and calls its
 // entry with a command block and a parameter block. It draws on the adapter's memory
 // (machine/video.h) in the 16 EGA colours.

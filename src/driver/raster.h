@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel work of the display driver on the adapter's memory. Everything clips to the
 // surface (x 0..639, rows 0..818); none of it bumps the video version (the caller does,
 // once a command).

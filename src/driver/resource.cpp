@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver file egac16.bin, our own format. All numbers little-endian.
 //
 //   offset  size  field

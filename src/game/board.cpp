@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter board: the cursor, the mouse and the keys, until a choice is made.
 #include "game/board.h"
 

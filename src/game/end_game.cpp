@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a game: the best-ten table, the picture rising into the frame, the tunes.
 #include "game/end_game.h"
 

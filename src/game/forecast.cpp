@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move counter and the forecast of the share of the picture the pace would earn.
 #include "game/forecast.h"
 

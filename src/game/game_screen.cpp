@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen, the word stack and the setting up of each word.
 #include "game/game_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A letter cell of the board in its three looks, all drawn by DrawButton 28 x 25.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game state shared by program control and game play.
 #pragma once
 #include <array>

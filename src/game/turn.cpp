@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One move: a letter tried against the word, or the whole word guessed.
 #include "game/turn.h"
 

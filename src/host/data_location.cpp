@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/data_location.h"
 
 #include <pwd.h>
@@ -6,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +24,15 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 bool Writable(const std::string& dir) { return ::access(dir.c_str(), W_OK) == 0; }
+
+// Where the data were looked for, with the reason when the folder is there but cannot be
+// read (an install made under a strict umask): "not found" would send the player astray.
+std::string Looked(const std::string& dir, const std::string& what) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec) && ::access(dir.c_str(), R_OK | X_OK) != 0)
+    return dir + " (" + what + ", which exists but cannot be read: " + std::strerror(errno) + ")";
+  return dir + " (" + what + ")";
+}
 
 }  // namespace
 
@@ -50,13 +61,13 @@ std::optional<std::string> FindDataDir(const std::string& currentDir, const char
                                        const std::string& installedDir, std::string& error) {
   std::vector<std::string> looked;
   if (HoldsGameData(currentDir)) return currentDir;
-  looked.push_back(currentDir + " (the current folder)");
+  looked.push_back(Looked(currentDir, "the current folder"));
   if (vivaData && *vivaData) {
     if (HoldsGameData(vivaData)) return std::string(vivaData);
-    looked.push_back(std::string(vivaData) + " (VIVA_DATA)");
+    looked.push_back(Looked(vivaData, "VIVA_DATA"));
   }
   if (HoldsGameData(installedDir)) return installedDir;
-  looked.push_back(installedDir + " (the installed data folder)");
+  looked.push_back(Looked(installedDir, "the installed data folder"));
   error = "the game's data files (egac16.bin, trip.chr, rus_word.bin ...) were not found in ";
   for (size_t i = 0; i < looked.size(); ++i) {
     if (i) error += i + 1 == looked.size() ? " or " : ", ";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game runs: the folder with its data files, and where RECORDS is kept.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a screenshot goes: the user's pictures folder as the desktop names it, else
 // ~/Pictures, else the records folder.
 #pragma once

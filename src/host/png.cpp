@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files written and read with zlib: palette pictures in the EGA colours, RGB
 // screenshots.
 #include "host/png.h"
@@ -40,7 +41,8 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 }
 
 bool WritePng(const std::string& path, int width, int height, uint8_t colorType,
-              const std::vector<uint8_t>& palette, const uint8_t* rows, size_t rowBytes) {
+              const std::vector<uint8_t>& palette, const uint8_t* rows, size_t rowBytes,
+              const PixelAspect* aspect = nullptr) {
   if (width <= 0 || height <= 0) return false;
   std::vector<uint8_t> raw;
   raw.reserve((rowBytes + 1) * height);
@@ -61,6 +63,13 @@ bool WritePng(const std::string& path, int width, int height, uint8_t colorType,
   ihdr.insert(ihdr.end(), {8, colorType, 0, 0, 0});
   PutChunk(png, "IHDR", ihdr);
   if (!palette.empty()) PutChunk(png, "PLTE", palette);
+  if (aspect) {
+    std::vector<uint8_t> phys;
+    PutU32(phys, aspect->across);
+    PutU32(phys, aspect->down);
+    phys.push_back(0);  // the unit is unknown: the chunk gives the shape only
+    PutChunk(png, "pHYs", phys);
+  }
   PutChunk(png, "IDAT", z);
   PutChunk(png, "IEND", {});
 
@@ -97,7 +106,8 @@ uint8_t NearestEga(uint32_t rgb) {
 
 }  // namespace
 
-bool WritePalettePng(const std::string& path, const uint8_t* pixels, int width, int height) {
+bool WritePalettePng(const std::string& path, const uint8_t* pixels, int width, int height,
+                     const PixelAspect* aspect) {
   std::vector<uint8_t> palette;
   for (uint32_t c : kEgaPalette) {
     palette.push_back(static_cast<uint8_t>(c >> 16));
@@ -107,7 +117,8 @@ bool WritePalettePng(const std::string& path, const uint8_t* pixels, int width, 
   std::vector<uint8_t> masked(pixels, pixels + static_cast<size_t>(width > 0 ? width : 0) *
                                                    static_cast<size_t>(height > 0 ? height : 0));
   for (auto& p : masked) p &= 15;
-  return WritePng(path, width, height, 3, palette, masked.data(), static_cast<size_t>(width));
+  return WritePng(path, width, height, 3, palette, masked.data(), static_cast<size_t>(width),
+                  aspect);
 }
 
 bool WriteRgbPng(const std::string& path, const uint8_t* rgb, int width, int height) {

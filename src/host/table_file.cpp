@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RECORDS-like files: the lock, the read, the replacement, the checks at start.
 #include "host/table_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small file that several runs of the game share and none may lose (RECORDS): read
 // without blocking, replaced under a lock with a file that reached the disk first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file services over the host's files.
 #include "machine/files.h"
 

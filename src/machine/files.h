@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file services over the host's files: names matched case-insensitively in the
 // current directory, directory search, sizes, free memory, the runtime error report.
 #pragma once

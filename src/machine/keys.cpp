@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard BIOS's buffer and the bytes it gives for each key.
 #include "machine/keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys as the keyboard BIOS gives them: a character is its CP866 byte; an extended key
 // is 0 followed by its scan code. The back ends and the script language use this table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver's functions with their DOS meaning.
 #include "machine/mouse.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver's functions 0, 3, 7 and 8 with their DOS meaning. The back ends feed
 // it the host pointer (already in 640x350 screen pixels) and the buttons.
 #pragma once

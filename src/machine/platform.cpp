@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free functions the game calls, over whichever back end is installed. The rules
 // every back end shares live here: the 18 Hz rule, the quit flag, the trace.
 #include "machine/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine the game runs on: keyboard buffer, mouse driver, speaker, clock and delay,
 // video memory, program end. One interface, three back ends (backends/sdl, web, headless).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one random generator: a 32-bit linear congruential sequence, seeded from the
 // clock, so a run with a fixed clock draws the same numbers every time.
 #include "machine/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one random generator, seeded once at start from the clock.
 #pragma once
 #include <cstdint>

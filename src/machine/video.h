@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display adapter's memory: 640 pixels across, 819 rows (what EGA memory holds at
 // 4 bits a pixel), one palette index a byte. The display driver draws here; the back
 // ends show the 350 rows from Origin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best-ten table, its file RECORDS, the name entry and the table screen.
 #pragma once
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name entry in the status line and the best-ten table screen.
 #include <cstdio>
 

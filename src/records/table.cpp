@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best-ten table and its file RECORDS: 13-byte records (length byte, 10 name bytes,
 // moves as signed 16-bit little-endian), best first, no header.
 #include <cstdio>

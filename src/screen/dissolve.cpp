@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tile dissolve: the page drawn on rows 0-359 is copied 360 rows down, onto the page
 // on view, in 30 x 30 tiles in random order, with two short notes under each tile.
 #include "screen/dissolve.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tile dissolve: a page drawn on rows 0-349 comes onto the page on view at row 360.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the display driver and sending it commands: one wrapper a command fills the
 // command block and the parameter block and calls the entry.
 #include "screen/driver_interface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the display driver: loading it, and one wrapper a command.
 #pragma once
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse, the software pointer and the waits for input. Every wait polls; no handler
 // is ever installed.
 #include "screen/input.h"

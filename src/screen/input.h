@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse, the software pointer and the waits for input.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State shared by the screens above the widgets.
 #include "screen/shared.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State and helpers shared by the screens above the widgets.
 #pragma once
 #include <array>

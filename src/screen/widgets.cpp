@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets the game screen is built from. Lines and bars go to the display driver,
 // text to the stroked-font layer in whatever style the caller has set.
 #include "screen/widgets.h"

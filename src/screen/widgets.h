@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets the game screen is built from.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help picture: put out of sight, then raised into the picture frame row by row
 // until the player presses a key or a button.
 #include "screens/help.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: a wall of pyramid tiles with the title texts, composed out of sight
 // and brought onto the display by the rising dissolve.
 #include "screens/title.h"

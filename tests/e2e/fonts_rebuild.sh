@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The committed stroked fonts are exactly what viva-mkfont makes of the Hershey fonts.
 set -euo pipefail
 build=$(cd "$1" && pwd)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the records tests: a data folder for a short game of one word a length.
 #   game_data DIR   the driver file, one picture, the fonts and the help picture (a plain
 #                   one when the assets are not built), and a dictionary of game_words.txt

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes viva-headless scripts for whole games over the fixture word list
 tests/fixtures/game_words.txt (one word a length, so every secret word is known).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole games on the virtual clock over a dictionary of one word a length: a perfect
 # game, a game lost at the 100th move, New in the middle of a game, Exit, a closed window.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # viva-headless end to end: a run whose script ends (idle end, exit 0, state dumped,
 # RECORDS untouched), Exit by Alt-E and by a window close (RECORDS written), the
 # virtual time bound (exit 3), no mouse, a script that never ends, an output that

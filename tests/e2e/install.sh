@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures for one prefix, installs into another and plays the installed game from an
-# empty folder: it must find its data beside itself (bin/../share/viva), keep RECORDS
-# in the user's data folder, and its manual must name the folder it was installed to.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Configures for one prefix (without the tests), installs into another under umask 077
+# and plays the installed game from an empty folder: it must find its data beside itself
+# (bin/../share/viva), keep RECORDS in the user's data folder, and its manual must name
+# the folder it was installed to; every folder the install made is readable by all.
 set -euo pipefail
 build=$1
 src=$2
@@ -12,19 +14,29 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 configured=$tmp/configured
 prefix=$tmp/prefix
+# Without the tests, GoogleTest is not needed.
 cmake -S "$src" -B "$tmp/build" -DCMAKE_INSTALL_PREFIX="$configured" -DVIVA_WITH_SDL=OFF \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  >/dev/null 2>&1 || { echo "FAIL: configuring without the tests"; exit 1; }
 cmake --build "$tmp/build" -j "$(nproc)" --target viva-headless >/dev/null
-cmake --install "$tmp/build" --prefix "$prefix" >/dev/null
+(umask 077 && cmake --install "$tmp/build" --prefix "$prefix" >/dev/null)
 test ! -e "$configured"
 test -x "$prefix/bin/viva-headless"
 test -f "$prefix/share/viva/egac16.bin"
 test -f "$prefix/share/viva/help.pct"
 ls "$prefix"/share/viva/*.pic >/dev/null
-test -f "$prefix/share/applications/viva.desktop"
+test -f "$prefix/share/applications/org.vivagame.Viva.desktop"
+test -f "$prefix/share/metainfo/org.vivagame.Viva.metainfo.xml"
+test -f "$prefix/share/doc/viva/copyright"
+test -f "$prefix/share/doc/viva/changelog"
 test -f "$prefix/share/man/man6/viva.6"
+test -f "$prefix/share/man/man6/viva-headless.6"
 grep -q -F "$prefix/share/viva" "$prefix/share/man/man6/viva.6"
+! grep -q '@VERSION@\|@DATE@' "$prefix"/share/man/man6/*.6
 test -f "$prefix/share/icons/hicolor/256x256/apps/viva.png"
+test -f "$prefix/share/icons/hicolor/scalable/apps/viva.svg"
+# Readable by all whatever the umask the install ran under.
+[ -z "$(find "$prefix" -type d ! -perm -0755)" ]
 
 # --help and --version answer without starting anything.
 "$prefix/bin/viva-headless" -- --version | grep -q '^viva '

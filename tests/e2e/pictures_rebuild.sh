@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The committed pictures and help picture are exactly what their tools make of the
 # committed sources (and of the committed driver file and font, for the help).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # RECORDS and permissions, as a user they bind (nobody when run as root): a table owned
 # by another user or unreadable is said at start and kept; the table's folder follows
 # HOME whatever it holds, or the password database without HOME, never a shared folder;

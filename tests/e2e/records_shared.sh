@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # RECORDS is never lost, end to end on viva-headless: two games saving at once, a close in
 # the name entry or at the last word, a runtime error in a later game, read-only and
 # unreadable tables, odd homes, pipes under data names, a dictionary that cannot load,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window build under Xvfb keeps RECORDS on every way out that is not Exit: the
 # window's close button, SIGTERM, SIGINT, SIGHUP (the terminal closed) and the display
 # connection lost; and without a display it says so and fails at once.

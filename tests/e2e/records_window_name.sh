@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A game won in the window under Xvfb and ended by SIGTERM in its name entry: the result
 # goes into RECORDS with the name typed so far.
 #   records_window_name.sh BUILD SOURCE   (skips, exit 77, without Xvfb or xdotool)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window build starts on SDL's dummy video and audio drivers, shows its first
 # screens, and a SIGTERM ends it by the path of Exit: exit code 0, RECORDS written.
 #   sdl_smoke.sh BUILD_DIR SOURCE_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alt+Enter under a window manager: the picture fills the screen, letterboxed, and comes
 # back whole in the window; a resized window is letterboxed. Both ways of drawing.
 #   window_fullscreen.sh BUILD SOURCE   (skips, exit 77, without Xvfb, xdotool, openbox

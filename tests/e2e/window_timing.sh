@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window build keeps its real-time pacing: the dissolves, reveals, word-stack shift
 # and tunes of a game played under Xvfb stay within 1 % of their lengths, the notes of a
 # fanfare within 1 % and 3 ms, and the waiting game under 2 % of a core

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays a two-word game (viva 9, over tests/fixtures/game_words.txt) in the window
 under X with xdotool, up to the name entry, and types a name into it; the caller then
 ends the game its own way.   window_win.py WINDOW_ID NAME

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window build under Xvfb for the records tests: sourced with BUILD and SOURCE as
 # $1 and $2; skips (exit 77) without the window build, Xvfb, xdotool or the data.
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build in headless Chromium: a page of our own served from 127.0.0.1, a
 // fresh browser profile, keys sent as a Russian keyboard sends them.
 import {spawnSync} from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the browser build:   node tests/web/measure.mjs [WEB_BUILD] [RUNS]
 //   the page's transfer size gzipped, file by file;
 //   page opened -> the title dissolve begins, and the dissolve's length (from the page's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in a real browser.   node page_test.mjs WEB_BUILD SOURCE_DIR BUILD_DIR CASE
 //   title    the page loads, the title matches the headless golden frame, no console errors
 //   keys     keys leave the title and the help, and a letter is chosen

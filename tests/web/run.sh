@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser tests, from ctest:  run.sh CASE BUILD_DIR SOURCE_DIR
 # CASE "build" makes the browser build they use (BUILD_DIR/web); the others are cases of
 # page_test.mjs. Without Emscripten, the npm packages or a browser they skip (exit 77).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # data/egac16.bin: the display driver's font and pointer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

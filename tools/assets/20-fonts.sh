@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # data/trip.chr and data/goth.chr: the stroked fonts, from the Hershey fonts.
 set -euo pipefail
 dir=/usr/share/hershey-fonts

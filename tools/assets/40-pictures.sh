@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hidden pictures, data/*.pic, from the list in tools/pictures/pictures.txt; their
 # previews (the picture alone, and in the game's frame) go to tools/pictures/previews/.
 #   VIVA_BUILD      the build folder (viva-mkpic, viva-mkscene)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # data/help.pct: the help picture, drawn by the game's own driver and text layer (so it
 # needs data/egac16.bin and data/trip.chr, made before it). Its previews go to
 # tools/pictures/previews/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A sheet of every picture as it stands in the game's frame, stretched to the shape it
 # has on a 4:3 screen, for looking at them together: tools/pictures/previews/sheet.png.
 # Run after `make assets`; needs ImageMagick.

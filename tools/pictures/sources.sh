@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the committed copies in tools/pictures/src/ from the Debian packages they come
 # from. Run by hand, once, when a source is added; `make assets` needs only the copies.
 # Each copy is the whole image, reduced to at most 1000 pixels a side (the pictures are

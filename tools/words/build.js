@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds data/words.txt: familiar Russian common nouns in the nominative singular,
 // 3 to 10 letters. Run through build.sh, which extracts the inputs first.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds data/words.txt from the Debian word lists and npm packages named below.
 # Needs: hunspell-ru aspell-ru mythes-ru tesseract-ocr-rus fortunes-ru mueller7-dict
 # dict-freedict-eng-rus (apt, installed by tools/install-deps.sh words), Node 20 and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless machine. Time is virtual: a delay moves the clock on at once, and the
 // script's events are applied when the program's behaviour lets them be seen:
 //   - an event is due at the time the previous one took effect plus the waits between;

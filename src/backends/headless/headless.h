@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless machine: a virtual clock, scripted input, PNG snapshots, a trace and a
 // WAV of the speaker. Delays advance the clock at once, so a whole game runs in
 // milliseconds and always the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of viva-headless and a whole run.
 #include <charconv>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script language of viva-headless: one input event a line.
 #include <sys/stat.h>
 

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window back end. One thread runs the program; SDL's audio thread only renders
 // the tone changes the program has stamped. The program polls in tight loops, so the
 // back end decides when to show a frame and when an idle poll may sleep.
 #include "backends/sdl/sdl_machine.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +26,7 @@
 
 #include "base/cp866.h"
 #include "host/data_location.h"
+#include "backends/sdl/window_icon.h"
 #include "backends/shared/delay_schedule.h"
 #include "backends/shared/frame.h"
 #include "backends/shared/frame_pacer.h"
@@ -34,6 +38,7 @@
 #include "backends/shared/polled_mouse.h"
 #include "backends/shared/recorder.h"
 #include "base/settings.h"
+#include "host/settings_file.h"
 #include "backends/shared/speaker.h"
 #include "backends/shared/tone_clock.h"
 #include "machine/video.h"
@@ -56,10 +61,30 @@ constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
 constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 // A bad setting is reported and left at its default.
+// The window's settings: from the environment, else from the settings file.
+const SettingsFile& Settings() {
+  static const SettingsFile file = [] {
+    SettingsFile f =
+        ReadSettingsFile(SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                         {"VIVA_SCALE", "VIVA_FULLSCREEN", "VIVA_ASPECT", "VIVA_VOLUME",
+                          "VIVA_NOMOUSE", "VIVA_RENDERER"});
+    for (const std::string& e : f.errors)
+      std::fprintf(stderr, "viva: %s; it is ignored\n", e.c_str());
+    return f;
+  }();
+  return file;
+}
+
+void ReportSetting(const std::string& origin, const std::string& error) {
+  if (error.empty()) return;
+  std::fprintf(stderr, "viva: %s%s; it is ignored\n", origin.empty() ? "" : (origin + ": ").c_str(),
+               error.c_str());
+}
+
 std::optional<double> EnvNumber(const char* name, double least, double greatest) {
-  std::string error;
-  auto v = NumberSetting(name, std::getenv(name), least, greatest, error);
-  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  std::string error, origin;
+  auto v = NumberSetting(name, SettingValue(Settings(), name, origin), least, greatest, error);
+  ReportSetting(origin, error);
   return v;
 }
 
@@ -67,9 +92,9 @@ std::optional<double> EnvNumber(const char* name, double least, double greatest)
 std::string BoxText(const std::string& message) { return Wrapped(message, 72); }
 
 bool EnvFlag(const char* name, bool fallback) {
-  std::string error;
-  auto v = FlagSetting(name, std::getenv(name), error);
-  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  std::string error, origin;
+  auto v = FlagSetting(name, SettingValue(Settings(), name, origin), error);
+  ReportSetting(origin, error);
   return v.value_or(fallback);
 }
 
@@ -141,7 +166,25 @@ class Speaker {
 
   void Open() {
     if (volume_ == 0) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // ALSA's library writes lines of its own while SDL looks for a device; the one line
+    // below is what the player needs.
+    const int savedStderr = ::dup(2);
+    if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+      ::dup2(null, 2);
+      ::close(null);
+    }
+    const bool opened = OpenDevice();
+    if (savedStderr >= 0) {
+      ::dup2(savedStderr, 2);
+      ::close(savedStderr);
+    }
+    if (!opened)
+      std::fprintf(stderr, "viva: no sound device (%s); the game plays without sound\n",
+                   SDL_GetError());
+  }
+
+  bool OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
@@ -154,12 +197,15 @@ class Speaker {
     want.userdata = this;
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev_ == 0) {
+      const std::string why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return;
+      SDL_SetError("%s", why.c_str());
+      return false;
     }
     rate_ = have.freq;
     renderer_ = std::make_unique<SquareWaveRenderer>(rate_, kFullVolume * volume_ / 100.0f);
     SDL_PauseAudioDevice(dev_, 0);
+    return true;
   }
 
   void Close() {
@@ -225,11 +271,11 @@ SdlOptions SdlOptions::FromEnvironment() {
   if (auto v = EnvNumber("VIVA_VOLUME", 0, 100)) o.volume = static_cast<int>(*v);
   o.mouse = !EnvFlag("VIVA_NOMOUSE", false);
   if (const char* r = std::getenv("VIVA_RECORD"); r && *r) o.recordPath = r;
-  std::string error;
-  if (auto r = ChoiceSetting("VIVA_RENDERER", std::getenv("VIVA_RENDERER"), {"software", "gl"},
-                             error))
+  std::string error, origin;
+  if (auto r = ChoiceSetting("VIVA_RENDERER", SettingValue(Settings(), "VIVA_RENDERER", origin),
+                             {"software", "gl"}, error))
     o.gl = *r == 1;
-  if (!error.empty()) std::fprintf(stderr, "viva: %s; it is ignored\n", error.c_str());
+  ReportSetting(origin, error);
   return o;
 }
 
@@ -291,10 +337,8 @@ struct SdlMachine::Impl {
     if (scale <= 0) {
       scale = 2;
       SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::floor(std::min(usable.w * 0.95 / shapeW, usable.h * 0.9 / shapeH));
-        scale = std::clamp(scale, 1.0, 2.0);
-      }
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = FirstWindowScale(usable.w, usable.h, shapeW, shapeH);
     }
     int w = static_cast<int>(std::lround(shapeW * scale));
     int h = static_cast<int>(std::lround(shapeH * scale));
@@ -310,6 +354,7 @@ struct SdlMachine::Impl {
     }
     window = SDL_CreateWindow("Viva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SetWindowIcon(window);
     SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
 
     if (!options.gl) {
@@ -706,7 +751,9 @@ struct SdlMachine::Impl {
         std::string path = dir + "/" + ScreenshotName(tm, n);
         std::error_code ec;
         if (std::filesystem::exists(path, ec) || ec) continue;
-        if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight)) {
+        // Shown at 4:3 as in the window, unless the window shows square pixels.
+        if (WritePalettePng(path, pixels.data(), kScreenWidth, kScreenHeight,
+                            options.aspect ? &kEgaAspect : nullptr)) {
           std::printf("Screenshot saved: %s\n", path.c_str());
           std::fflush(stdout);
           std::string shown = path;

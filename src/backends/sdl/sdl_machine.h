@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window back end: an SDL2 window showing the adapter's memory, the keyboard, the
 // mouse and the speaker of a present-day desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delays that keep to a schedule: a run of delays sleeps to deadlines that advance by
 // each delay, so time the program or the presenting took is made up by the next steps
 // and a run lasts the sum of its delays.

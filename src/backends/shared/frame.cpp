@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "backends/shared/frame.h"
 
 #include <algorithm>
@@ -134,6 +135,12 @@ void CopyVisible(const VideoMemory& video, uint8_t* out) {
   for (int y = 0; y < kScreenHeight; ++y) {
     std::memcpy(out + y * kScreenWidth, video.Row(VisibleRow(video, y)), kScreenWidth);
   }
+}
+
+double FirstWindowScale(int usableW, int usableH, double shapeW, double shapeH) {
+  constexpr int kTitleBar = 40;  // what window managers add above, with a margin
+  const double fit = std::min(usableW / shapeW, (usableH - kTitleBar) / shapeH);
+  return std::max(1.0, std::floor(fit * 4) / 4);
 }
 
 }  // namespace viva::platform

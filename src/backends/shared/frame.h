@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visible screen as the window shows it: the 350 rows from the origin, turned from
 // palette indices into 32-bit pixels. No window needed, so tests and benchmarks use it.
 #pragma once
@@ -31,6 +32,11 @@ struct RowSpan {
   int first, end;
 };
 RowSpan ScaledRows(int h, int first, int end);
+
+// The first window's size as a multiple of the screen's shape (640 x 480, or 640 x 350
+// with square pixels): the largest in quarter steps (640 x 480, 800 x 600, 960 x 720 ...)
+// that fits the display's usable area with room for a title bar; at least 1.
+double FirstWindowScale(int usableW, int usableH, double shapeW, double shapeH);
 
 // Copies the 640 x 350 visible palette indices (for screenshots).
 void CopyVisible(const VideoMemory& video, uint8_t* out);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the window shows a frame: at most once a display refresh, and a slow renderer
 // gets at most a third of the program's time. Inside a delay a frame that would run past
 // the delay's end waits for the next delay (the last step of a paced run has no later

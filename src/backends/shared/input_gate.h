@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host input on its way to the program, let through in the order it came by the rule
 // viva-headless plays a script by (PollRule), so that a recording of a window session
 // plays back the same:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock the window's pacing runs on. The pacing units take the time as an argument,
 // so tests drive them through any sequence of instants.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule by which input reaches the program, one piece for the window and the
 // virtual clock alike, so that a session recorded in the window plays back the same:
 //   - one input (a key, a move, a press or a release) takes effect at a time, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "backends/shared/polled_mouse.h"
 
 #include "backends/shared/input_gate.h"

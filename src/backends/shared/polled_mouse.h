@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's mouse as the game's mouse driver reports it: the state at the moment of a
 // read. Host events wait here until the program reads the mouse; then
 //   - a read in the same polling loop as the one before (close after it, no delay

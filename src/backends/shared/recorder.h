@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's input written down as a script for viva-headless, so that a session in
 // the window can be played again on the virtual clock:
 //   viva-headless --clock HH:MM:SS.hh --script FILE

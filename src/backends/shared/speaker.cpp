@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker as samples: a square wave whose edges are smoothed with PolyBLEP, so
 // the harmonics above the Nyquist frequency do not fold back as a whine.
 #include "backends/shared/speaker.h"

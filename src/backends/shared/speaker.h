@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker's output: tone changes stamped on the program's clock, rendered as a
 // band-limited square wave (headless WAV files, the window's audio callback).
 #pragma once

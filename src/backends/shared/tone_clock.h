@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker's two clocks: the program stamps tone changes on its own clock; the audio
 // device sounds them on the clock of the samples it was handed, a fixed latency later.
 // The offset between the two is set when a tune starts and kept through it, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A browser key press as the keyboard BIOS would give it: the same bytes as the window
 // build, and whether the page must keep the browser from acting on the key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser back end. The browser runs one thread: the program's polls and delays
 // sleep (ASYNCIFY), and while they sleep the page's events arrive through Emscripten's
 // HTML5 callbacks and go into the same input gate the window build uses.

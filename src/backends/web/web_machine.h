@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser back end: the adapter's memory on a canvas, the page's keyboard and mouse,
 // the speaker through Web Audio. The program's polls and delays yield to the browser.
 #pragma once

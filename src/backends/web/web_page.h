@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the game: its canvas, its messages, the browser's lasting storage.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker in the browser: the program's tone changes, stamped on its clock, rendered
 // by Web Audio a fixed latency later as the window build renders them.
 #pragma once
