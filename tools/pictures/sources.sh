@@ -57,7 +57,6 @@ copy coffee     "$sk/coffee.png"
 copy astronaut  "$sk/astronaut.png"
 copy eveningglow "$kde/EveningGlow/contents/images/2560x1600.jpg"
 copy altai      "$kde/Altai/contents/images/5120x2880.png"
-copy autumn     "$kde/Autumn/contents/images/2560x1600.jpg"
 copy safelanding "$kde/SafeLanding/contents/images/5120x2880.jpg"
 copy flyingkonqui "$kde/FlyingKonqui/contents/images/2560x1600.png"
 # EGA colours: light cyan sky, light blue sky, green grass, white snow, blue sea, a brown
