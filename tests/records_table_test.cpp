@@ -498,17 +498,54 @@ TEST_F(RecordsTable, ALinkedTableIsWrittenThroughToItsTarget) {
   EXPECT_EQ(code, platform::kPathNotFound) << err;
 }
 
-TEST_F(RecordsTable, OldLeftoversOfKilledSavesGoAtTheNextSave) {
-  Write("RECORDS", Records({1}));
-  for (const char* name : {"RECORDS.a1B2c3", "RECORDS.zzzzzz", "RECORDS.keep", "RECORDS.fresh1"})
-    Write(name, Bytes{1});
+TEST_F(RecordsTable, OnlyOurOwnOldLeftoversGoAtTheNextSave) {
+  // The player's own files look like a name plus six letters; ours are hidden and marked.
+  const std::vector<std::string> players = {"RECORDS.backup", "RECORDS.saved1", "RECORDS.a1B2c3",
+                                            ".RECORDS.viva-save-abc", "keep.table.old123"};
+  const std::string ours = ".RECORDS.viva-save-a1B2c3", fresh = ".RECORDS.viva-save-zz99ZZ";
+  const std::string oursByLink = ".RECORDS.viva-save-link01";
+  fs::create_directories(dir_ / "keep");
+  Write("keep/table", Records({1}));
+  fs::create_symlink("keep/table", dir_ / "RECORDS");
+  for (const std::string& name : players) Write(name, Bytes{1});
+  for (const char* name : {"keep/table.backup", "keep/.table.viva-save-Q1w2E3"}) Write(name, Bytes{1});
+  Write(ours, Bytes{1});
+  Write(fresh, Bytes{1});
+  fs::create_symlink("RECORDS.backup", dir_ / oursByLink);
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-  for (const char* name : {"RECORDS.a1B2c3", "RECORDS.zzzzzz", "RECORDS.keep"})
+  for (const std::string& name : players) fs::last_write_time(dir_ / name, old);
+  for (const char* name : {"keep/table.backup", "keep/.table.viva-save-Q1w2E3"})
     fs::last_write_time(dir_ / name, old);
+  fs::last_write_time(dir_ / ours, old);
+  // Another user's, in a shared folder, is theirs to remove.
+  const std::string others = ".RECORDS.viva-save-other1";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    Write(others, Bytes{1});
+    fs::last_write_time(dir_ / others, old);
+    ASSERT_EQ(::chown((dir_ / others).c_str(), 65534, 65534), 0);
+  }
+
+  // Beside a linked table's target only that target's own leftovers go.
   LoadRecords();
   SaveRecords();
-  // Only ours (six letters or digits after the dot) and old enough.
-  EXPECT_EQ(Files(), (std::vector<std::string>{"RECORDS", "RECORDS.fresh1", "RECORDS.keep"}));
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(dir_ / "keep")) kept.push_back(e.path().filename());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"table", "table.backup"}));
+
+  // In the table's own folder: the player's files, a fresh temporary (another run's save in
+  // progress) and a link stay; only an old plain one of ours goes.
+  fs::remove(dir_ / "RECORDS");
+  Write("RECORDS", Records({1}));
+  ResetRecordsForTests();
+  LoadRecords();
+  SaveRecords();
+  std::vector<std::string> want = players;
+  want.insert(want.end(), {"RECORDS", fresh, oursByLink, "keep"});
+  if (root) want.push_back(others);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Files(), want);
 }
 
 TEST_F(RecordsTable, AnOddRecordsFolderIsToldAtStartWithItsRealReason) {

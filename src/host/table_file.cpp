@@ -100,11 +100,18 @@ FileProblem CheckFolder(const std::string& dir) {
   }
 }
 
+// The temporary file of a save: hidden, and marked so that no file a person names can be
+// taken for one (RECORDS.backup is the player's own).
+constexpr std::string_view kTempMarker = ".viva-save-";
+constexpr size_t kTempRandom = 6;  // mkstemp's XXXXXX
+
+std::string TempPrefix(const std::string& base) { return "." + base + std::string(kTempMarker); }
+
 bool IsOurLeftover(const std::string& entry, const std::string& base) {
-  if (entry.size() != base.size() + 7 || entry.compare(0, base.size(), base) != 0 ||
-      entry[base.size()] != '.')
+  const std::string prefix = TempPrefix(base);
+  if (entry.size() != prefix.size() + kTempRandom || entry.compare(0, prefix.size(), prefix) != 0)
     return false;
-  for (size_t i = base.size() + 1; i < entry.size(); ++i) {
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
     const char c = entry[i];
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
       return false;
@@ -306,7 +313,7 @@ FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size
   const std::string base = BaseOf(target);
   RemoveLeftovers(targetFolder, base);
 
-  std::string temp = targetFolder + "/" + base + ".XXXXXX";
+  std::string temp = targetFolder + "/" + TempPrefix(base) + "XXXXXX";
   int fd = -1;
   if (const int e = Fault(ReplaceStep::Create)) {
     errno = e;
