@@ -490,8 +490,20 @@ TEST_F(RecordsTable, ALinkedTableIsWrittenThroughToItsTarget) {
   LoadRecords();
   SaveRecords();
   EXPECT_TRUE(fs::exists(dir_ / "keep" / "new"));
+  // A link into a folder that does not exist: said at start, as the save cannot make it.
+  fs::remove(dir_ / "RECORDS");
+  fs::create_symlink("gone/table", dir_ / "RECORDS");
+  ResetRecordsForTests();
+  auto [goneCode, goneNotice] = Outcome([] { LoadRecords(); });
+  EXPECT_NE(goneNotice.find("is a link into"), std::string::npos) << goneNotice;
+  EXPECT_NE(goneNotice.find("not be saved"), std::string::npos) << goneNotice;
+  auto [savedCode, savedErr] = Outcome([] { SaveRecords(); });
+  EXPECT_EQ(savedCode, platform::kPathNotFound) << savedErr;
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+
   fs::remove(dir_ / "RECORDS");
   fs::create_symlink("RECORDS", dir_ / "RECORDS");
+  ResetRecordsForTests();
   auto [loadCode, notice] = Outcome([] { LoadRecords(); });
   EXPECT_NE(notice.find("symbolic links"), std::string::npos) << notice;
   auto [code, err] = Outcome([] { SaveRecords(); });
@@ -508,7 +520,8 @@ TEST_F(RecordsTable, OnlyOurOwnOldLeftoversGoAtTheNextSave) {
   Write("keep/table", Records({1}));
   fs::create_symlink("keep/table", dir_ / "RECORDS");
   for (const std::string& name : players) Write(name, Bytes{1});
-  for (const char* name : {"keep/table.backup", "keep/.table.viva-save-Q1w2E3"}) Write(name, Bytes{1});
+  for (const char* name : {"keep/table.backup", "keep/.table.viva-save-Q1w2E3"})
+    Write(name, Bytes{1});
   Write(ours, Bytes{1});
   Write(fresh, Bytes{1});
   fs::create_symlink("RECORDS.backup", dir_ / oursByLink);

@@ -75,6 +75,17 @@ FileProblem Refusal(const std::string& path, const struct stat& st, std::string_
   return {};
 }
 
+// In a shared folder with the sticky bit (mode 1777), only the file's owner may replace
+// it, or the folder's owner, or root.
+FileProblem StickyRefusal(const std::string& folder, const struct stat& st, std::string_view name) {
+  struct stat fs {};
+  if (::stat(folder.c_str(), &fs) != 0 || !(fs.st_mode & S_ISVTX)) return {};
+  const uid_t me = ::geteuid();
+  if (me == 0 || st.st_uid == me || fs.st_uid == me) return {};
+  return Problem(kAccessDenied, "create",
+                 std::string(name) + " belongs to another user in the shared folder " + folder);
+}
+
 // The nearest folder of `dir` that exists: where a missing folder would be created.
 FileProblem CheckFolder(const std::string& dir) {
   std::string d = dir.empty() ? "." : dir;
@@ -274,11 +285,25 @@ FileProblem ReadTableFile(const std::string& dir, std::string_view name, size_t 
 FileProblem CheckTableFile(const std::string& dir, std::string_view name) {
   std::string path;
   if (FileProblem p = LocateTableFile(dir, name, path)) return p;
+  const std::string folder = FolderOf(path);
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
     if (FileProblem p = Refusal(path, st, name)) return p;
   }
-  return CheckFolder(FolderOf(path));
+  // The save makes the table's own folder, never one a link points into.
+  const std::string ownFolder = dir.empty() ? "." : dir;
+  if (folder != FolderOf(ownFolder + "/" + std::string(name))) {
+    struct stat fs {};
+    if (::stat(folder.c_str(), &fs) != 0 || !S_ISDIR(fs.st_mode))
+      return Problem(
+          kPathNotFound, "create",
+          std::string(name) + " is a link into " + folder + ", which is not a folder that exists");
+  }
+  if (exists) {
+    if (FileProblem p = StickyRefusal(folder, st, name)) return p;
+  }
+  return CheckFolder(folder);
 }
 
 FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size_t limit,
