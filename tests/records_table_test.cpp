@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The best-ten table: loading RECORDS, the insert rule, and a save that never loses
 // the old file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +11,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp866.h"
@@ -606,6 +609,44 @@ TEST_F(RecordsTable, NoInodesLeftIsAWriteErrorWithItsReason) {
   auto [code, err] = Outcome([] { SaveRecords(); });
   EXPECT_EQ(code, platform::kWriteError);
   EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+}
+
+TEST_F(RecordsTable, ALockHeldByAnotherProgramEndsTheSaveInBoundedTime) {
+  Write("RECORDS", Records({7}));
+  LoadRecords();
+  FindRecordRow(3);
+  InsertRecord(PString<10>(Named("WAITED")), 3);
+  // flock locks of two open files conflict even within one process.
+  const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  platform::SetLockWaitForTests(300);
+  const auto begun = std::chrono::steady_clock::now();
+  auto [code, err] = Outcome([] { SaveRecords(); });
+  const auto waited = std::chrono::steady_clock::now() - begun;
+  EXPECT_EQ(code, platform::kAccessDenied) << err;
+  EXPECT_NE(err.find("another program holds the table's lock"), std::string::npos) << err;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_EQ(Read("RECORDS"), Records({7}));
+
+  // A close or a signal meanwhile ends the wait at once.
+  platform::SetLockWaitForTests(60000);
+  std::thread closer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    platform::RequestQuit();
+  });
+  auto [code2, err2] = Outcome([] { SaveRecords(); });
+  closer.join();
+  platform::ClearQuit();
+  EXPECT_EQ(code2, platform::kAccessDenied) << err2;
+  EXPECT_EQ(Read("RECORDS"), Records({7}));
+
+  // Once the lock is free the result is saved.
+  ::close(other);
+  SaveRecords();
+  EXPECT_EQ(RecordCount, 2);
+  EXPECT_EQ(Read("RECORDS").size(), 26u);
+  platform::SetLockWaitForTests(5000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -28,6 +29,8 @@ constexpr time_t kStaleSeconds = 60;   // a temporary file older than this is a 
 ReplaceStep faultStep = ReplaceStep::None;
 int faultErrno = 0;
 void (*pauseHook)() = nullptr;
+constexpr unsigned kLockRetryMs = 20;
+std::chrono::milliseconds lockWait{5000};
 
 // The injected error for this step (cleared once given), or 0.
 int Fault(ReplaceStep step) {
@@ -219,11 +222,21 @@ class FolderLock {
       err_ = e;
       return;
     }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
+    // A save takes milliseconds: a lock held longer belongs to a program that is stuck
+    // or not ours. The wait is bounded and ends early on a close or a signal.
+    const bool quitAtStart = QuitPending();
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
         err_ = errno;
         return;
       }
+      if ((!quitAtStart && QuitPending()) || std::chrono::steady_clock::now() >= deadline) {
+        busy_ = true;
+        return;
+      }
+      WaitOnOtherProgram(kLockRetryMs);
     }
   }
   ~FolderLock() {
@@ -232,11 +245,13 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   int Error() const { return err_; }
+  bool Busy() const { return busy_; }  // another program held the lock all the while
   int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;
   int err_ = 0;
+  bool busy_ = false;
 };
 
 }  // namespace
@@ -316,6 +331,10 @@ FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size
 
   FolderLock lock(targetFolder);
   if (lock.Error()) return ErrnoProblem("create", lock.Error(), true);
+  if (lock.Busy())
+    return Problem(kAccessDenied, "create",
+                   "another program holds the table's lock on " + targetFolder +
+                       "; the table is left as it was");
 
   // The file as it is now: another game may have saved since this one started.
   std::vector<uint8_t> now;
@@ -379,5 +398,7 @@ void SetReplaceFaultForTests(ReplaceStep step, int error) {
 }
 
 void SetReplacePauseForTests(void (*pause)()) { pauseHook = pause; }
+
+void SetLockWaitForTests(unsigned ms) { lockWait = std::chrono::milliseconds(ms); }
 
 }  // namespace viva::platform

@@ -936,6 +936,16 @@ void SdlMachine::Delay(unsigned ms) {
   m.delays.Returned(Clock::now());
 }
 
+// Not the program's own time: no frame pacing, no input script; the window's events only.
+void SdlMachine::WaitOnOtherProgram(unsigned ms) {
+  Impl& m = *impl_;
+  m.Pump();
+  m.Present();
+  SDL_Event ev;
+  if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms))) m.Handle(ev);
+  m.Pump();
+}
+
 uint64_t SdlMachine::NowMs() { return impl_->Now(); }
 
 void SdlMachine::GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
