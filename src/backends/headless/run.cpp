@@ -115,9 +115,10 @@ int RunHeadless(HeadlessCommandLine cmd,
   }
   std::FILE* trace = nullptr;
   if (!cmd.tracePath.empty()) {
-    trace = std::fopen(cmd.tracePath.c_str(), "w");
+    std::string why;
+    trace = CreatePlainFile(cmd.tracePath, why);
     if (!trace) {
-      std::cerr << "viva-headless: cannot write the trace " << cmd.tracePath << "\n";
+      std::cerr << "viva-headless: cannot write the trace " << cmd.tracePath << ": " << why << "\n";
       return 2;
     }
   }

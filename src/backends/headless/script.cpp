@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script language of viva-headless: one input event a line.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +15,7 @@
 
 #include "base/cp866.h"
 #include "backends/headless/headless.h"
+#include "machine/platform.h"
 
 namespace viva::platform {
 
@@ -225,19 +229,34 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
     error = "cannot read the script " + path + ": " + why;
     return false;
   };
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return failed(std::strerror(errno));
+  // A pipe may wait for its writer, but never past a signal: it is read without blocking,
+  // waiting in poll, which a signal interrupts.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failed(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) return failed("it is a folder");
+  if (::fstat(fd, &st) != 0) return failed(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return failed("it is a folder");
+  const bool plain = S_ISREG(st.st_mode);
+  if (plain) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Read in pieces, up to one byte past the bound: a device or a pipe may never end.
   text.clear();
   char buf[65536];
   while (text.size() <= kMaxScriptBytes) {
-    size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    text.append(buf, n);
-    if (n < sizeof buf) break;
+    if (QuitPending()) return failed("stopped while waiting for its writer");
+    if (!plain) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;  // a signal, or nothing yet
+    }
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return failed(std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
   }
-  if (std::ferror(f.get())) return failed(std::strerror(errno));
   if (text.size() > kMaxScriptBytes)
     return failed("it is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
   return true;
