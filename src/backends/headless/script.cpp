@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "base/cp866.h"
 #include "backends/headless/headless.h"
@@ -84,6 +85,22 @@ std::string Excerpt(std::string_view line) { return viva::Excerpt(line, 60); }
 
 }  // namespace
 
+KeyBytes::KeyBytes(const std::vector<uint8_t>& bytes)
+    : size_(static_cast<uint8_t>(std::min<size_t>(bytes.size(), 2))) {
+  std::copy_n(bytes.begin(), size_, bytes_);
+}
+
+ScriptName::ScriptName(const std::string& name) {
+  // Node-based: a name once held stays where it is.
+  static std::unordered_set<std::string> names;
+  name_ = &*names.insert(name).first;
+}
+
+const std::string& ScriptName::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
   if (text.size() > kMaxScriptBytes) {
     error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
@@ -109,6 +126,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       error = "script line " + std::to_string(lineNo) + ": " + Excerpt(what) + ": " + Excerpt(raw);
       return false;
     };
+    if (events.size() > kMaxScriptEvents) break;
     auto all = Tokens(raw);
     if (all.empty() || all[0][0] == '#') continue;
     std::string cmd;
@@ -165,10 +183,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         ScriptEvent k = ev;
         k.kind = ScriptEvent::Kind::Key;
         if (bytes[i] == 0 && i + 1 < bytes.size()) {
-          k.bytes = {0, bytes[i + 1]};
+          k.bytes = std::vector<uint8_t>{0, bytes[i + 1]};
           ++i;
         } else {
-          k.bytes = {bytes[i]};
+          k.bytes = std::vector<uint8_t>{bytes[i]};
         }
         events.push_back(k);
       }
@@ -179,8 +197,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       if (!ParseInt(t[1], -32768, 32767, x) || !ParseInt(t[2], -32768, 32767, y))
         return fail("not a position");
       ev.kind = ScriptEvent::Kind::Move;
-      ev.x = static_cast<int>(x);
-      ev.y = static_cast<int>(y);
+      ev.x = static_cast<int16_t>(x);
+      ev.y = static_cast<int16_t>(y);
       events.push_back(ev);
       if (cmd == "click") {
         uint16_t b = 1;
@@ -220,7 +238,16 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       return fail("unknown command \"" + all[0] + "\"");
     }
   }
-  out.insert(out.end(), events.begin(), events.end());
+  if (events.size() > kMaxScriptEvents) {
+    error = "the script holds more than " + std::to_string(kMaxScriptEvents) +
+            " events (keys typed, clicks, waits)";
+    return false;
+  }
+  if (out.empty()) {
+    out = std::move(events);
+  } else {
+    out.insert(out.end(), events.begin(), events.end());
+  }
   return true;
 }
 
