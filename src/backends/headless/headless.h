@@ -8,11 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "machine/keys.h"
 #include "machine/mouse.h"
 #include "machine/platform.h"
-#include "machine/keys.h"
 
 namespace viva::platform {
 
@@ -32,17 +33,24 @@ class KeyBytes {
   uint8_t bytes_[2] = {};
 };
 
-// The name of a snapshot or a state dump: held once, however many lines name it.
+// The name of a snapshot or a state dump, in the room of a pointer: most events have none.
 class ScriptName {
  public:
   ScriptName() = default;
-  ScriptName(const std::string& name);                    // NOLINT: stands in for the string
-  operator const std::string&() const { return *name_; }  // NOLINT
-  friend bool operator==(const ScriptName& a, std::string_view b) { return *a.name_ == b; }
+  ScriptName(const std::string& name);  // NOLINT: stands in for the string
+  ScriptName(const ScriptName& other) : ScriptName(other.Str()) {}
+  ScriptName& operator=(const ScriptName& other) {
+    if (this != &other) *this = ScriptName(other.Str());
+    return *this;
+  }
+  ScriptName(ScriptName&&) noexcept = default;
+  ScriptName& operator=(ScriptName&&) noexcept = default;
+  operator const std::string&() const { return Str(); }  // NOLINT
+  friend bool operator==(const ScriptName& a, std::string_view b) { return a.Str() == b; }
 
  private:
-  const std::string* name_ = &Empty();
-  static const std::string& Empty();
+  const std::string& Str() const;
+  std::unique_ptr<const std::string> name_;
 };
 
 // One line of a script (see ParseScript for the language), in 32 bytes.

@@ -12,10 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 
-#include "base/cp866.h"
 #include "backends/headless/headless.h"
+#include "base/cp866.h"
 #include "machine/platform.h"
 
 namespace viva::platform {
@@ -90,15 +89,12 @@ KeyBytes::KeyBytes(const std::vector<uint8_t>& bytes)
   std::copy_n(bytes.begin(), size_, bytes_);
 }
 
-ScriptName::ScriptName(const std::string& name) {
-  // Node-based: a name once held stays where it is.
-  static std::unordered_set<std::string> names;
-  name_ = &*names.insert(name).first;
-}
+ScriptName::ScriptName(const std::string& name)
+    : name_(name.empty() ? nullptr : std::make_unique<const std::string>(name)) {}
 
-const std::string& ScriptName::Empty() {
+const std::string& ScriptName::Str() const {
   static const std::string empty;
-  return empty;
+  return name_ ? *name_ : empty;
 }
 
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
@@ -109,6 +105,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   std::string raw;
   int lineNo = 0;
   std::vector<ScriptEvent> events;
+  // Grown as usual, but never past the bound and one line more.
+  auto push = [&events](const ScriptEvent& ev) {
+    if (events.size() == events.capacity() && events.capacity() * 2 >= kMaxScriptEvents)
+      events.reserve(kMaxScriptEvents + kMaxScriptLine);
+    events.push_back(ev);
+  };
   for (size_t pos = 0; pos < text.size();) {
     size_t eol = text.find('\n', pos);
     if (eol == std::string::npos) eol = text.size();
@@ -150,7 +152,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         k.kind = ScriptEvent::Kind::Key;
         k.bytes = *bytes;
         k.line = lineNo;
-        events.push_back(k);
+        push(k);
       }
       continue;
     }
@@ -169,7 +171,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       if (!bytes) return fail("unknown key \"" + t[1] + "\"");
       ev.kind = ScriptEvent::Kind::Key;
       ev.bytes = *bytes;
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "byte") {
       if (!args(1, 64)) return fail("byte needs one or more values 0..255");
       std::vector<uint8_t> bytes;
@@ -188,7 +190,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         } else {
           k.bytes = std::vector<uint8_t>{bytes[i]};
         }
-        events.push_back(k);
+        push(k);
       }
     } else if (cmd == "move" || cmd == "click") {
       if (cmd == "move" ? !args(2, 2) : !args(2, 3))
@@ -199,29 +201,29 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       ev.kind = ScriptEvent::Kind::Move;
       ev.x = static_cast<int16_t>(x);
       ev.y = static_cast<int16_t>(y);
-      events.push_back(ev);
+      push(ev);
       if (cmd == "click") {
         uint16_t b = 1;
         if (t.size() == 4 && !ParseButton(t[3], b)) return fail("unknown button \"" + t[3] + "\"");
         ScriptEvent d = ev;
         d.kind = ScriptEvent::Kind::Down;
         d.button = b;
-        events.push_back(d);
+        push(d);
         d.kind = ScriptEvent::Kind::Up;
-        events.push_back(d);
+        push(d);
       }
     } else if (cmd == "down" || cmd == "up") {
       if (!args(1, 1) || !ParseButton(t[1], ev.button))
         return fail(cmd + " needs a button: left, right or middle");
       ev.kind = cmd == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up;
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "wait") {
       int64_t ms;
       if (!args(1, 1) || !ParseInt(t[1], 0, int64_t{1} << 40, ms))
         return fail("wait needs a number of milliseconds");
       ev.kind = ScriptEvent::Kind::Wait;
       ev.ms = ms;
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "snap" || cmd == "snapall" || cmd == "state") {
       if (!args(1, 1) || !ValidName(t[1]))
         return fail(cmd + " needs a plain name (letters, digits, _ - .)");
@@ -229,11 +231,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 : cmd == "snapall" ? ScriptEvent::Kind::SnapAll
                                    : ScriptEvent::Kind::State;
       ev.name = t[1];
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "close") {
       if (!args(0, 0)) return fail("close takes nothing more");
       ev.kind = ScriptEvent::Kind::Close;
-      events.push_back(ev);
+      push(ev);
     } else {
       return fail("unknown command \"" + all[0] + "\"");
     }
