@@ -33,7 +33,8 @@ for how in $hows; do
   # The report's message box, as for every runtime error in the window: closed.
   box=
   for _ in $(seq 1 50); do
-    box=$(xwininfo -root -tree 2>/dev/null | awk '/"Viva"/ {print $1; exit}')
+    box=$(xwininfo -root -tree 2>/dev/null |
+      awk -v game="$(printf '0x%x' "$wid")" '/"Viva"/ && $1 != game {print $1; exit}')
     [[ -n $box ]] && break
     sleep 0.1
   done
