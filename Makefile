@@ -2,13 +2,14 @@
 # make run    installs what is missing, builds the game alone, plays (in data/)
 # make test   installs what the tests need, builds everything, runs every test
 #             (no display or sound device needed)
+# make soak   100,000 random whole games (SOAK_GAMES=N), a few minutes on six cores
 # make web    builds the browser version into build-web/; make web-run serves it
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-sanitize test-clang test-tsan bench assets fuzz deps install deb clean \
+.PHONY: all run test test-sanitize test-clang test-tsan soak bench assets fuzz deps install deb clean \
         web web-build web-run
 
 all: $(BUILD)/Makefile
@@ -54,6 +55,16 @@ test-tsan:
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target viva
 	# Without address randomisation: kernels with more random bits break the sanitizer.
 	cd $(BUILD)-tsan && setarch $$(uname -m) -R ctest --output-on-failure -R '^e2e\.sdl_smoke$$'
+
+# The long soak: SOAK_GAMES random whole games (default 100,000) over the eight shards of
+# tests/soak_test.cpp; a failure prints the seed that plays its run again
+# (VIVA_SOAK_SEED=N build/tests/viva_tests --gtest_filter='*Soak*').
+SOAK_GAMES ?= 100000
+soak:
+	@tools/install-deps.sh test
+	@$(MAKE) --no-print-directory $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target viva_tests
+	cd $(BUILD) && VIVA_SOAK_GAMES=$(SOAK_GAMES) ctest --output-on-failure -j $(JOBS) -R 'Soak'
 
 bench:
 	@tools/install-deps.sh bench

@@ -413,6 +413,18 @@ TEST(ScriptParser, BoundsOnTheScriptAndItsLines) {
   EXPECT_LT(error.size(), 150u);
   EXPECT_FALSE(ParseScript(std::string(kMaxScriptBytes + 1, '\n'), ev, error));
   EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+  // Within the size, a script of more events than the bound (each typed key is one) is
+  // refused whole: parsed, it would take many times the memory of its text.
+  std::string line = "byte";
+  for (int i = 0; i < 64; ++i) line += " 1";
+  line += "\n";
+  std::string many;
+  for (size_t n = 0; n <= kMaxScriptEvents; n += 64) many += line;
+  ASSERT_LE(many.size(), kMaxScriptBytes);
+  ev.clear();
+  EXPECT_FALSE(ParseScript(many, ev, error));
+  EXPECT_NE(error.find("more than 2097152 events"), std::string::npos) << error;
+  EXPECT_TRUE(ev.empty());
   // Control bytes in a bad line are shown, not sent to the terminal.
   EXPECT_FALSE(ParseScript(std::string("key \x1b[2J\0\n", 10), ev, error));
   EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
@@ -541,8 +553,8 @@ TEST(HeadlessRun, AnOutputNotWrittenMakesTheExitCodeNonZero) {
       {"state, no folder",
        [&](HeadlessCommandLine& c) { c.options.statePath = (dir / "no/s.json").string(); }, 0,
        kOutputFailedExit},
-      {"trace, full disk", [](HeadlessCommandLine& c) { c.tracePath = "/dev/full"; }, 0,
-       kOutputFailedExit},
+      // A trace that is not a plain file is refused before the run, as a bad option.
+      {"trace, a device", [](HeadlessCommandLine& c) { c.tracePath = "/dev/full"; }, 0, 2},
       {"wav, full disk", [](HeadlessCommandLine& c) { c.options.wavPath = "/dev/full"; }, 0,
        kOutputFailedExit},
       {"frames, not a folder",
@@ -551,8 +563,8 @@ TEST(HeadlessRun, AnOutputNotWrittenMakesTheExitCodeNonZero) {
          c.options.framesDir = "/dev/full";
        },
        0, kOutputFailedExit},
-      {"the game's own code stays", [](HeadlessCommandLine& c) { c.options.statePath = "/dev/full"; },
-       101, 101},
+      {"the game's own code stays",
+       [](HeadlessCommandLine& c) { c.options.statePath = "/dev/full"; }, 101, 101},
   };
   for (const auto& c : cases) {
     HeadlessCommandLine cmd;

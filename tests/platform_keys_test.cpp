@@ -98,6 +98,26 @@ TEST(Cp866, Utf8ConversionHandlesBadInput) {
   EXPECT_EQ(Cp866FromUtf8("\xED\xA0\x80"), "???");
 }
 
+TEST(Cp866, AnExcerptSendsNoControlToTheTerminal) {
+  const struct {
+    std::string utf8, shown;
+  } cases[] = {
+      {"plain Жук", "plain Жук"},
+      {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},  // the 8-bit CSI as a raw byte
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},                                              // and as U+009B encoded
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},  // U+00A0 is a character
+      {"\xff\xe2\x82", "\\xff\\xe2\\x82"},                           // no character at all
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                              // U+FFFD itself is one
+  };
+  for (const auto& c : cases) EXPECT_EQ(Excerpt(c.utf8, 100), c.shown) << c.shown;
+  EXPECT_EQ(Excerpt("ab\xc2\x9b", 3), "ab...");  // never cut inside a character
+}
+
 TEST(Cp866, QuotedTextKeepsALineOneLine) {
   const struct {
     std::string cp866, quoted;

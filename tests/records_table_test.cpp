@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The best-ten table: loading RECORDS, the insert rule, and a save that never loses
 // the old file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +11,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp866.h"
@@ -490,25 +493,75 @@ TEST_F(RecordsTable, ALinkedTableIsWrittenThroughToItsTarget) {
   LoadRecords();
   SaveRecords();
   EXPECT_TRUE(fs::exists(dir_ / "keep" / "new"));
+  // A link into a folder that does not exist: said at start, as the save cannot make it.
+  fs::remove(dir_ / "RECORDS");
+  fs::create_symlink("gone/table", dir_ / "RECORDS");
+  ResetRecordsForTests();
+  auto [goneCode, goneNotice] = Outcome([] { LoadRecords(); });
+  EXPECT_NE(goneNotice.find("is a link into"), std::string::npos) << goneNotice;
+  EXPECT_NE(goneNotice.find("not be saved"), std::string::npos) << goneNotice;
+  auto [savedCode, savedErr] = Outcome([] { SaveRecords(); });
+  EXPECT_EQ(savedCode, platform::kPathNotFound) << savedErr;
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+
   fs::remove(dir_ / "RECORDS");
   fs::create_symlink("RECORDS", dir_ / "RECORDS");
+  ResetRecordsForTests();
   auto [loadCode, notice] = Outcome([] { LoadRecords(); });
   EXPECT_NE(notice.find("symbolic links"), std::string::npos) << notice;
   auto [code, err] = Outcome([] { SaveRecords(); });
   EXPECT_EQ(code, platform::kPathNotFound) << err;
 }
 
-TEST_F(RecordsTable, OldLeftoversOfKilledSavesGoAtTheNextSave) {
-  Write("RECORDS", Records({1}));
-  for (const char* name : {"RECORDS.a1B2c3", "RECORDS.zzzzzz", "RECORDS.keep", "RECORDS.fresh1"})
+TEST_F(RecordsTable, OnlyOurOwnOldLeftoversGoAtTheNextSave) {
+  // The player's own files look like a name plus six letters; ours are hidden and marked.
+  const std::vector<std::string> players = {"RECORDS.backup", "RECORDS.saved1", "RECORDS.a1B2c3",
+                                            ".RECORDS.viva-save-abc", "keep.table.old123"};
+  const std::string ours = ".RECORDS.viva-save-a1B2c3", fresh = ".RECORDS.viva-save-zz99ZZ";
+  const std::string oursByLink = ".RECORDS.viva-save-link01";
+  fs::create_directories(dir_ / "keep");
+  Write("keep/table", Records({1}));
+  fs::create_symlink("keep/table", dir_ / "RECORDS");
+  for (const std::string& name : players) Write(name, Bytes{1});
+  for (const char* name : {"keep/table.backup", "keep/.table.viva-save-Q1w2E3"})
     Write(name, Bytes{1});
+  Write(ours, Bytes{1});
+  Write(fresh, Bytes{1});
+  fs::create_symlink("RECORDS.backup", dir_ / oursByLink);
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-  for (const char* name : {"RECORDS.a1B2c3", "RECORDS.zzzzzz", "RECORDS.keep"})
+  for (const std::string& name : players) fs::last_write_time(dir_ / name, old);
+  for (const char* name : {"keep/table.backup", "keep/.table.viva-save-Q1w2E3"})
     fs::last_write_time(dir_ / name, old);
+  fs::last_write_time(dir_ / ours, old);
+  // Another user's, in a shared folder, is theirs to remove.
+  const std::string others = ".RECORDS.viva-save-other1";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    Write(others, Bytes{1});
+    fs::last_write_time(dir_ / others, old);
+    ASSERT_EQ(::chown((dir_ / others).c_str(), 65534, 65534), 0);
+  }
+
+  // Beside a linked table's target only that target's own leftovers go.
   LoadRecords();
   SaveRecords();
-  // Only ours (six letters or digits after the dot) and old enough.
-  EXPECT_EQ(Files(), (std::vector<std::string>{"RECORDS", "RECORDS.fresh1", "RECORDS.keep"}));
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(dir_ / "keep")) kept.push_back(e.path().filename());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"table", "table.backup"}));
+
+  // In the table's own folder: the player's files, a fresh temporary (another run's save in
+  // progress) and a link stay; only an old plain one of ours goes.
+  fs::remove(dir_ / "RECORDS");
+  Write("RECORDS", Records({1}));
+  ResetRecordsForTests();
+  LoadRecords();
+  SaveRecords();
+  std::vector<std::string> want = players;
+  want.insert(want.end(), {"RECORDS", fresh, oursByLink, "keep"});
+  if (root) want.push_back(others);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Files(), want);
 }
 
 TEST_F(RecordsTable, AnOddRecordsFolderIsToldAtStartWithItsRealReason) {
@@ -556,6 +609,44 @@ TEST_F(RecordsTable, NoInodesLeftIsAWriteErrorWithItsReason) {
   auto [code, err] = Outcome([] { SaveRecords(); });
   EXPECT_EQ(code, platform::kWriteError);
   EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+}
+
+TEST_F(RecordsTable, ALockHeldByAnotherProgramEndsTheSaveInBoundedTime) {
+  Write("RECORDS", Records({7}));
+  LoadRecords();
+  FindRecordRow(3);
+  InsertRecord(PString<10>(Named("WAITED")), 3);
+  // flock locks of two open files conflict even within one process.
+  const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  platform::SetLockWaitForTests(300);
+  const auto begun = std::chrono::steady_clock::now();
+  auto [code, err] = Outcome([] { SaveRecords(); });
+  const auto waited = std::chrono::steady_clock::now() - begun;
+  EXPECT_EQ(code, platform::kAccessDenied) << err;
+  EXPECT_NE(err.find("another program holds the table's lock"), std::string::npos) << err;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_EQ(Read("RECORDS"), Records({7}));
+
+  // A close or a signal meanwhile ends the wait at once.
+  platform::SetLockWaitForTests(60000);
+  std::thread closer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    platform::RequestQuit();
+  });
+  auto [code2, err2] = Outcome([] { SaveRecords(); });
+  closer.join();
+  platform::ClearQuit();
+  EXPECT_EQ(code2, platform::kAccessDenied) << err2;
+  EXPECT_EQ(Read("RECORDS"), Records({7}));
+
+  // Once the lock is free the result is saved.
+  ::close(other);
+  SaveRecords();
+  EXPECT_EQ(RecordCount, 2);
+  EXPECT_EQ(Read("RECORDS").size(), 26u);
+  platform::SetLockWaitForTests(5000);
 }
 
 }  // namespace

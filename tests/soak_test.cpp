@@ -5,9 +5,10 @@
 // sound RECORDS, nothing else written in the data folder; during it, MoveCount <= 100.
 //
 // VIVA_SOAK_GAMES=N sets the number of games of the whole soak (spread over the shards);
-// the default is smaller in a sanitizer build, where each game costs several times more.
-// VIVA_SOAK_SEED=N plays the one run of a failure's seed again (in shard 0), with
-// VIVA_SOAK_TRACE=FILE its trace.
+// the default is smaller in a sanitizer build, where each game costs several times more
+// (`make soak` plays 100,000). A run depends on its seed alone (its data folder and its
+// RECORDS at start come from the seed too), so VIVA_SOAK_SEED=N plays the one run of a
+// failure's seed again, whichever shard it came from, with VIVA_SOAK_TRACE=FILE its trace.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -345,7 +346,8 @@ class RandomPlayer : public platform::Backend {
         Add({KeyEvent({13})});
       } else if (r < 6) {
         Add({KeyEvent({27})});
-      } else if (r < 8 && mouse_) {
+      } else if (r < 8 && mouse_ && !keyOnly) {
+        // A game waiting for a key (the second byte of an extended one) takes no click.
         Click(215 + Pick(81), 290 + Pick(21));
       } else {
         closed_ = true;
@@ -389,32 +391,58 @@ void ResetModules() {
   platform::ClearQuit();
 }
 
-class Soak : public ::testing::TestWithParam<int> {
+// The two data folders a run may play in: the game's own dictionary and every picture,
+// or the tests' list of one word a length (and the game's own only when it is built).
+fs::path MakeDataFolder(const fs::path& dir, bool own) {
+  fs::create_directories(dir);
+  const fs::path data = fs::path(VIVA_SOURCE_DIR) / "data";
+  for (const char* f : {"egac16.bin", "trip.chr", "goth.chr", "cat.pic", "dragon.pic"})
+    fs::copy_file(data / f, dir / f);
+  if (fs::exists(data / "help.pct")) {
+    fs::copy_file(data / "help.pct", dir / "help.pct");
+  } else {
+    std::ofstream(dir / "help.pct", std::ios::binary) << std::string(kHelpBytes, '\x19');
+  }
+  if (own && fs::exists(data / "rus_word.bin")) {
+    for (const auto& e : fs::directory_iterator(data)) {
+      const std::string ext = e.path().extension().string();
+      if (ext == ".pic" || ext == ".bin")
+        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::skip_existing);
+    }
+  } else {
+    WriteDictionary(dir, fs::path(VIVA_SOURCE_DIR) / "tests/fixtures/game_words.txt");
+  }
+  return dir;
+}
+
+// The table a run starts with, from its seed: none, or up to ten rows in order.
+void WriteStartTable(const fs::path& file, std::mt19937& setup) {
+  fs::remove(file);
+  if (setup() % 10 == 0) return;
+  std::vector<int> moves(setup() % 11);
+  for (int& m : moves) m = 1 + static_cast<int>(setup() % 100);
+  std::sort(moves.begin(), moves.end());
+  std::string data;
+  for (int m : moves) {
+    const int len = static_cast<int>(setup() % 11);
+    data.push_back(static_cast<char>(len));
+    for (int k = 0; k < 10; ++k)
+      data.push_back(k < len ? static_cast<char>(0x80 + setup() % 32) : ' ');
+    data.push_back(static_cast<char>(m & 0xFF));
+    data.push_back(static_cast<char>(m >> 8));
+  }
+  std::ofstream(file, std::ios::binary) << data;
+}
+
+class SoakRuns : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void MakeFolders(int id) {
     dir_ = fs::temp_directory_path() /
-           ("viva_soak_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+           ("viva_soak_" + std::to_string(::getpid()) + "_" + std::to_string(id));
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path data = fs::path(VIVA_SOURCE_DIR) / "data";
-    for (const char* f : {"egac16.bin", "trip.chr", "goth.chr", "cat.pic", "dragon.pic"})
-      fs::copy_file(data / f, dir_ / f);
-    if (fs::exists(data / "help.pct")) {
-      fs::copy_file(data / "help.pct", dir_ / "help.pct");
-    } else {
-      std::ofstream(dir_ / "help.pct", std::ios::binary) << std::string(kHelpBytes, '\x19');
-    }
-    // Odd shards play the game's own dictionary and every picture; even ones the tests'
-    // list of one word a length.
-    if (GetParam() % 2 == 1 && fs::exists(data / "rus_word.bin")) {
-      for (const auto& e : fs::directory_iterator(data)) {
-        const std::string ext = e.path().extension().string();
-        if (ext == ".pic" || ext == ".bin")
-          fs::copy_file(e.path(), dir_ / e.path().filename(), fs::copy_options::skip_existing);
-      }
-    } else {
-      WriteDictionary(dir_, fs::path(VIVA_SOURCE_DIR) / "tests/fixtures/game_words.txt");
-    }
+    folders_[0] = MakeDataFolder(dir_ / "tests", false);
+    folders_[1] = MakeDataFolder(dir_ / "game", true);
+    for (int i = 0; i < 2; ++i) before_[i] = Listing(folders_[i]);
   }
   void TearDown() override {
     ResetModules();
@@ -423,22 +451,12 @@ class Soak : public ::testing::TestWithParam<int> {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  fs::path dir_;
-};
 
-TEST_P(Soak, RandomGames) {
-  const int shard = GetParam();
-  const int games = (SoakGames() + kShards - 1) / kShards;
-  std::mt19937 seeds(0x5eed0000u + static_cast<uint32_t>(shard));
-  Tally tally;
-  const std::string before = Listing(dir_);
-  const auto start = std::chrono::steady_clock::now();
-  std::string lastProblem;
-  const char* only = std::getenv("VIVA_SOAK_SEED");
-  if (only && shard != 0) GTEST_SKIP();
-  while (tally.games < games && tally.runs < 4 * games + 10) {
-    const uint32_t seed = only ? static_cast<uint32_t>(std::strtoul(only, nullptr, 10)) : seeds();
+  // One run of the game, all of it decided by the seed; false when it went wrong.
+  bool PlayRun(uint32_t seed, Tally& tally, const std::string& where, std::FILE* trace) {
     std::mt19937 setup(seed);
+    const int kind = static_cast<int>(setup() % 2);
+    const fs::path& dir = folders_[kind];
     platform::HeadlessOptions opt;
     opt.mouse = setup() % 5 != 0;
     opt.hour = static_cast<uint8_t>(setup() % 24);
@@ -453,37 +471,79 @@ TEST_P(Soak, RandomGames) {
       case 2: args = {"10", "3"}; break;
       default: break;
     }
-    if (setup() % 10 == 0) fs::remove(dir_ / "RECORDS");
+    WriteStartTable(dir / "RECORDS", setup);
     const int runGames = 1 + static_cast<int>(setup() % 4);
 
     ResetModules();
-    platform::SetCurrentDir(dir_.string());
-    platform::SetRecordsDir(dir_.string());
+    platform::SetCurrentDir(dir.string());
+    platform::SetRecordsDir(dir.string());
     platform::Video().Clear();
     platform::Video().graphics = false;
     RandomPlayer player(seed, opt, runGames, tally);
     platform::SetBackend(&player);
-    std::FILE* trace = nullptr;
-    if (const char* t = std::getenv("VIVA_SOAK_TRACE"); t && only) trace = std::fopen(t, "w");
     platform::SetTraceSink(trace);
     testing::internal::CaptureStderr();
     const int code = RunProgram(args);
     const std::string err = testing::internal::GetCapturedStderr();
     platform::SetTraceSink(nullptr);
-    if (trace) std::fclose(trace);
     platform::SetBackend(nullptr);
     ++tally.runs;
     if (player.Closed()) ++tally.closes;
 
-    const std::string what = "seed " + std::to_string(seed) + " (shard " +
-                             std::to_string(shard) + ", run " + std::to_string(tally.runs) + ")";
+    const std::string what = "seed " + std::to_string(seed) + " (" + where +
+                             "; again: VIVA_SOAK_SEED=" + std::to_string(seed) + ")";
     EXPECT_EQ(code, 0) << what << ": " << err;
     EXPECT_EQ(player.Problem(), "") << what;
     EXPECT_FALSE(platform::Video().graphics) << what << ": the driver was not stopped";
-    const std::string records = RecordsProblem(dir_ / "RECORDS");
-    EXPECT_EQ(records, "") << what;
-    EXPECT_EQ(Listing(dir_), before) << what;
-    if (HasFailure() || only) break;
+    EXPECT_EQ(RecordsProblem(dir / "RECORDS"), "") << what;
+    EXPECT_EQ(Listing(dir), before_[kind]) << what;
+    return !HasFailure();
+  }
+
+  fs::path dir_;
+  fs::path folders_[2];
+  std::string before_[2];
+};
+
+class Soak : public SoakRuns, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { MakeFolders(GetParam()); }
+};
+
+class SoakSeeds : public SoakRuns {
+ protected:
+  void SetUp() override { MakeFolders(kShards); }
+};
+
+// Runs that once went wrong, played in every test run: 2583144802, a player that clicked
+// Exit while the game waited for the second byte of an extended key.
+TEST_F(SoakSeeds, RunsThatOnceFailedPlayThrough) {
+  Tally tally;
+  for (const uint32_t seed : std::initializer_list<uint32_t>{2583144802u}) {
+    if (!PlayRun(seed, tally, "a seed that once failed", nullptr)) break;
+  }
+}
+
+TEST_P(Soak, RandomGames) {
+  const int shard = GetParam();
+  const int games = (SoakGames() + kShards - 1) / kShards;
+  std::mt19937 seeds(0x5eed0000u + static_cast<uint32_t>(shard));
+  Tally tally;
+  const auto start = std::chrono::steady_clock::now();
+  if (const char* only = std::getenv("VIVA_SOAK_SEED")) {
+    if (shard != 0) GTEST_SKIP();
+    std::FILE* trace = nullptr;
+    if (const char* t = std::getenv("VIVA_SOAK_TRACE")) trace = std::fopen(t, "w");
+    PlayRun(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), tally, "replayed", trace);
+    if (trace) std::fclose(trace);
+    return;
+  }
+  while (tally.games < games && tally.runs < 4 * games + 10) {
+    const uint32_t seed = seeds();
+    if (!PlayRun(seed, tally,
+                 "shard " + std::to_string(shard) + ", run " + std::to_string(tally.runs + 1),
+                 nullptr))
+      break;
   }
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -491,7 +551,7 @@ TEST_P(Soak, RandomGames) {
               "%d closes, %.1f s\n",
               shard, tally.runs, tally.games, tally.wins, tally.words, tally.moves, tally.closes,
               secs);
-  if (!only) {
+  if (!HasFailure()) {
     EXPECT_GE(tally.games, games);
   }
 }

@@ -11,6 +11,7 @@
 #include "control/program.h"
 #include "machine/platform.h"
 #include "backends/sdl/sdl_machine.h"
+#include "machine/files.h"
 
 int main(int argc, char** argv) {
   using namespace viva::platform;
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
 
   std::FILE* trace = nullptr;
   if (const char* path = std::getenv("VIVA_TRACE"); path && *path) {
-    trace = std::fopen(path, "w");
-    if (!trace) std::fprintf(stderr, "viva: cannot write the trace %s\n", path);
+    std::string why;
+    trace = CreatePlainFile(path, why);
+    if (!trace) std::fprintf(stderr, "viva: cannot write the trace %s: %s\n", path, why.c_str());
   }
 
   int code = 0;

@@ -132,14 +132,25 @@ std::string Excerpt(std::string_view utf8, size_t limit) {
   size_t n = std::min(utf8.size(), limit);
   while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
   std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x20 || c == 0x7F) {
+  auto shown = [&out](std::string_view bytes) {
+    for (unsigned char c : bytes) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02x", c);
       out += buf;
+    }
+  };
+  const std::string_view head = utf8.substr(0, n);
+  for (size_t i = 0; i < n;) {
+    const size_t at = i;
+    const char32_t c = NextCodePoint(head, i);
+    const std::string_view bytes = head.substr(at, i - at);
+    // C0 and C1 controls, and bytes that are no character (a lone 0x9B is the 8-bit CSI
+    // to some terminals), are shown, never sent.
+    const bool invalid = c == 0xFFFD && bytes != "\xEF\xBF\xBD";
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || invalid) {
+      shown(bytes);
     } else {
-      out += static_cast<char>(c);
+      out += bytes;
     }
   }
   if (n < utf8.size()) out += "...";

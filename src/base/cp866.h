@@ -21,7 +21,8 @@ std::string Utf8FromCp866(std::string_view cp866);
 // '\\' escaped, control bytes as \u00XX (as JSON writes them), so a line stays one line.
 std::string QuotedUtf8(std::string_view cp866);
 // A UTF-8 text as a message quotes it: its first limit bytes (not cutting a character),
-// control bytes shown as \xNN, "..." when cut.
+// control bytes (C0 and C1, raw or encoded) and bytes that are no character shown as
+// \xNN, "..." when cut.
 std::string Excerpt(std::string_view utf8, size_t limit);
 // A UTF-8 text broken into lines of at most width characters at spaces (a longer word
 // keeps its line), for message boxes that do not wrap; its own line breaks stay.

@@ -74,10 +74,9 @@ std::string DictionaryProblem(int16_t result) {
     case LoadNotFound:
       for (const char* name : {"rus_word.bin", "rus_tabl.bin"}) {
         if (!platform::FindFiles(name, 0x20).empty()) continue;
-        // Something by that name that is no file (a pipe, a folder) is refused as DOS would.
-        if (platform::ResolveName(name))
-          platform::RuntimeError(platform::kAccessDenied, "open", name,
-                                 "access denied (not a plain file)");
+        // Something by that name that is no file is refused as any data file is: a pipe or
+        // a folder 5, a loop of links 3, a link to nothing 2.
+        if (platform::ResolveName(name)) platform::DosFile().OpenRead(name);
         return std::string(name == std::string_view("rus_word.bin") ? "The dictionary "
                                                                      : "The dictionary index ") +
                name + " is missing" + folder;

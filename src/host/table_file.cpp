@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -28,6 +29,8 @@ constexpr time_t kStaleSeconds = 60;   // a temporary file older than this is a 
 ReplaceStep faultStep = ReplaceStep::None;
 int faultErrno = 0;
 void (*pauseHook)() = nullptr;
+constexpr unsigned kLockRetryMs = 20;
+std::chrono::milliseconds lockWait{5000};
 
 // The injected error for this step (cleared once given), or 0.
 int Fault(ReplaceStep step) {
@@ -75,6 +78,17 @@ FileProblem Refusal(const std::string& path, const struct stat& st, std::string_
   return {};
 }
 
+// In a shared folder with the sticky bit (mode 1777), only the file's owner may replace
+// it, or the folder's owner, or root.
+FileProblem StickyRefusal(const std::string& folder, const struct stat& st, std::string_view name) {
+  struct stat fs {};
+  if (::stat(folder.c_str(), &fs) != 0 || !(fs.st_mode & S_ISVTX)) return {};
+  const uid_t me = ::geteuid();
+  if (me == 0 || st.st_uid == me || fs.st_uid == me) return {};
+  return Problem(kAccessDenied, "create",
+                 std::string(name) + " belongs to another user in the shared folder " + folder);
+}
+
 // The nearest folder of `dir` that exists: where a missing folder would be created.
 FileProblem CheckFolder(const std::string& dir) {
   std::string d = dir.empty() ? "." : dir;
@@ -100,11 +114,18 @@ FileProblem CheckFolder(const std::string& dir) {
   }
 }
 
+// The temporary file of a save: hidden, and marked so that no file a person names can be
+// taken for one (RECORDS.backup is the player's own).
+constexpr std::string_view kTempMarker = ".viva-save-";
+constexpr size_t kTempRandom = 6;  // mkstemp's XXXXXX
+
+std::string TempPrefix(const std::string& base) { return "." + base + std::string(kTempMarker); }
+
 bool IsOurLeftover(const std::string& entry, const std::string& base) {
-  if (entry.size() != base.size() + 7 || entry.compare(0, base.size(), base) != 0 ||
-      entry[base.size()] != '.')
+  const std::string prefix = TempPrefix(base);
+  if (entry.size() != prefix.size() + kTempRandom || entry.compare(0, prefix.size(), prefix) != 0)
     return false;
-  for (size_t i = base.size() + 1; i < entry.size(); ++i) {
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
     const char c = entry[i];
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
       return false;
@@ -201,11 +222,21 @@ class FolderLock {
       err_ = e;
       return;
     }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
+    // A save takes milliseconds: a lock held longer belongs to a program that is stuck
+    // or not ours. The wait is bounded and ends early on a close or a signal.
+    const bool quitAtStart = QuitPending();
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
         err_ = errno;
         return;
       }
+      if ((!quitAtStart && QuitPending()) || std::chrono::steady_clock::now() >= deadline) {
+        busy_ = true;
+        return;
+      }
+      WaitOnOtherProgram(kLockRetryMs);
     }
   }
   ~FolderLock() {
@@ -214,11 +245,13 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   int Error() const { return err_; }
+  bool Busy() const { return busy_; }  // another program held the lock all the while
   int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;
   int err_ = 0;
+  bool busy_ = false;
 };
 
 }  // namespace
@@ -267,11 +300,25 @@ FileProblem ReadTableFile(const std::string& dir, std::string_view name, size_t 
 FileProblem CheckTableFile(const std::string& dir, std::string_view name) {
   std::string path;
   if (FileProblem p = LocateTableFile(dir, name, path)) return p;
+  const std::string folder = FolderOf(path);
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
     if (FileProblem p = Refusal(path, st, name)) return p;
   }
-  return CheckFolder(FolderOf(path));
+  // The save makes the table's own folder, never one a link points into.
+  const std::string ownFolder = dir.empty() ? "." : dir;
+  if (folder != FolderOf(ownFolder + "/" + std::string(name))) {
+    struct stat fs {};
+    if (::stat(folder.c_str(), &fs) != 0 || !S_ISDIR(fs.st_mode))
+      return Problem(
+          kPathNotFound, "create",
+          std::string(name) + " is a link into " + folder + ", which is not a folder that exists");
+  }
+  if (exists) {
+    if (FileProblem p = StickyRefusal(folder, st, name)) return p;
+  }
+  return CheckFolder(folder);
 }
 
 FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size_t limit,
@@ -284,6 +331,10 @@ FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size
 
   FolderLock lock(targetFolder);
   if (lock.Error()) return ErrnoProblem("create", lock.Error(), true);
+  if (lock.Busy())
+    return Problem(kAccessDenied, "create",
+                   "another program holds the table's lock on " + targetFolder +
+                       "; the table is left as it was");
 
   // The file as it is now: another game may have saved since this one started.
   std::vector<uint8_t> now;
@@ -306,7 +357,7 @@ FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size
   const std::string base = BaseOf(target);
   RemoveLeftovers(targetFolder, base);
 
-  std::string temp = targetFolder + "/" + base + ".XXXXXX";
+  std::string temp = targetFolder + "/" + TempPrefix(base) + "XXXXXX";
   int fd = -1;
   if (const int e = Fault(ReplaceStep::Create)) {
     errno = e;
@@ -347,5 +398,7 @@ void SetReplaceFaultForTests(ReplaceStep step, int error) {
 }
 
 void SetReplacePauseForTests(void (*pause)()) { pauseHook = pause; }
+
+void SetLockWaitForTests(unsigned ms) { lockWait = std::chrono::milliseconds(ms); }
 
 }  // namespace viva::platform

@@ -36,7 +36,8 @@ FileProblem CheckTableFile(const std::string& dir, std::string_view name);
 // Under an exclusive lock on the file's folder: reads the file as it is now, lets `update`
 // make the new contents from it, writes them to a temporary file beside it, brings that to
 // the disk and renames it over the file. Leftover temporary files of killed runs go
-// first. A failure at any point leaves the file as it was.
+// first. A failure at any point leaves the file as it was; so does a lock that another
+// program holds for more than a few seconds, or until a close or a signal.
 using TableUpdate = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& now)>;
 FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size_t limit,
                              const TableUpdate& update);
@@ -46,5 +47,7 @@ enum class ReplaceStep { None, Lock, Create, Write, Flush, Close, Rename };
 void SetReplaceFaultForTests(ReplaceStep step, int error);
 // Test runs of viva-headless: called with the lock held, after reading, before writing.
 void SetReplacePauseForTests(void (*pause)());
+// Tests: how long a save waits for a lock another program holds (default 5 s).
+void SetLockWaitForTests(unsigned ms);
 
 }  // namespace viva::platform

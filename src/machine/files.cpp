@@ -283,6 +283,37 @@ int OpenPlainFile(const std::string& path, int extraFlags, struct stat& st, bool
   return fd;
 }
 
+std::FILE* CreatePlainFile(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = "it is not a plain file";
+    return nullptr;
+  }
+  // Made between the look and the open: the open does not wait, and the file is refused.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = "it is not a plain file";
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::ftruncate(fd, 0) != 0) {
+    why = std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) {
+    why = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
+}
+
 bool DosFile::TryOpenRead(std::string_view dosName) {
   if (f_) {
     std::fclose(f_);

@@ -32,6 +32,10 @@ int DosCodeOfErrno(int err, bool writing);
 // a plain file is refused (-1 with notPlain set; else -1 with errno). extraFlags are
 // added to open's (O_NOFOLLOW); st receives the file's status.
 int OpenPlainFile(const std::string& path, int extraFlags, struct stat& st, bool& notPlain);
+// Creates or truncates a host file for writing (a trace, a recording) without ever waiting
+// on a pipe or a device: anything but a plain file is refused. nullptr with `why` set
+// when it cannot be opened.
+std::FILE* CreatePlainFile(const std::string& path, std::string& why);
 // "file not found", "access denied", ... for a DOS code.
 std::string DosErrorText(int code);
 

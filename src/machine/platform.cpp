@@ -9,6 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "machine/video.h"
 
@@ -116,6 +117,18 @@ void TraceLine(std::string_view nameAndParams) {
   line += nameAndParams;
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), g_trace);
+}
+
+void Backend::WaitOnOtherProgram(unsigned ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void WaitOnOtherProgram(unsigned ms) {
+  if (g_backend) {
+    g_backend->WaitOnOtherProgram(ms);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
 }
 
 void RequestQuit() { g_quitPending = 1; }

@@ -44,6 +44,9 @@ class Backend {
   virtual void ShowNotice(const std::string& message) { (void)message; }
   // A file of the game's was just replaced on disk (a back end may copy it elsewhere).
   virtual void FileWritten(const std::string& path) { (void)path; }
+  // The program waits on another program (a lock it holds) for up to ms milliseconds of
+  // real time; the window keeps handling its events, so a close is seen meanwhile.
+  virtual void WaitOnOtherProgram(unsigned ms);
 };
 
 void SetBackend(Backend* backend);
@@ -64,6 +67,7 @@ void TextMode();
 // The host's local time of day, for back ends on a real clock.
 void HostTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 void FileWritten(const std::string& path);  // tells the back end, if there is one
+void WaitOnOtherProgram(unsigned ms);       // through the back end, if there is one
 
 // --- trace -------------------------------------------------------------------------
 // One line per driver command, stroked-text call and machine event:

@@ -105,4 +105,21 @@ grep -q "RECORDS cannot be read: access denied (Permission denied).*not be saved
 chmod 600 "$own/RECORDS"
 [[ $(od -An -tu1 "$own/RECORDS" | tr -s ' ') == " 3 79 76 68 32 32 32 32 32 32 32 50 0" ]] ||
   fail "unreadable table: contents changed"
+
+# 5. A shared sticky folder (1777) whose table (666) another user owns: only its owner
+#    may replace it there, so it is said at start and kept.
+if [[ $EUID -eq 0 ]]; then
+  shared=$WORK/shared
+  cp -r "$DATA" "$shared"
+  chmod 1777 "$shared"
+  printf '\003OLD       \062\000' >"$shared/RECORDS"
+  chown 54321:54321 "$shared/RECORDS"
+  chmod 666 "$shared/RECORDS"
+  before=$(md5sum <"$shared/RECORDS")
+  play "$shared" HOME="$home"
+  [[ $code -eq 5 ]] || fail "another user's table in a sticky folder: exit $code: $out"
+  grep -q "RECORDS cannot be written: access denied (RECORDS belongs to another user in the shared folder" <<<"$out" ||
+    fail "another user's table in a sticky folder not said at start: $out"
+  [[ $(md5sum <"$shared/RECORDS") == "$before" ]] || fail "sticky folder: the table changed"
+fi
 echo "records permissions: ok (as $user)"

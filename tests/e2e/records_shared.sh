@@ -125,6 +125,20 @@ code=$?
 grep -q 'Runtime error 5: open "rus_word.bin"' <<<"$out" || fail "a pipe as rus_word.bin: $out"
 rm "$WORK/odd/rus_word.bin"
 mv "$WORK/rus_word.bin" "$WORK/odd/"
+# A loop of links is a path problem (3), a link to nothing a file not found (2), for the
+# dictionary as for every other data file.
+for f in rus_word.bin rus_tabl.bin help.pct; do
+  mv "$WORK/odd/$f" "$WORK/$f"
+  for link in loop dangling; do
+    if [[ $link == loop ]]; then ln -s "$f" "$WORK/odd/$f"; want=3; else ln -s gone.bin "$WORK/odd/$f"; want=2; fi
+    out=$(timeout 10 "$BIN" --data "$WORK/odd" --script "$WORK/perfect.script" --max-ms 3000000 2>&1)
+    code=$?
+    [[ $code -eq $want ]] || fail "$f, a $link link: exit $code, want $want: $out"
+    grep -q "Runtime error $want: open \"$f\"" <<<"$out" || fail "$f, a $link link: $out"
+    rm "$WORK/odd/$f"
+  done
+  mv "$WORK/$f" "$WORK/odd/"
+done
 rm "$WORK/odd/rus_tabl.bin"
 out=$("$BIN" --data "$WORK/odd" --script "$WORK/perfect.script" --max-ms 3000000 2>&1)
 code=$?

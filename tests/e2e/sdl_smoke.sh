@@ -82,17 +82,20 @@ if [ "$fail" -ne 0 ]; then
   exit 1
 fi
 
-# A trace and a recording that cannot be written whole (a full disk) are named at the end.
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  VIVA_TRACE=/dev/full VIVA_RECORD=/dev/full HOME="$work" "$viva" >"$work/full.txt" 2>&1 &
+# A trace and a recording that cannot be written whole (a full disk: here no file may grow,
+# and the signal of a file grown too large is ignored) are named at the end.
+(trap '' XFSZ; ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy \
+  SDL_AUDIODRIVER=dummy VIVA_TRACE="$work/full-trace" VIVA_RECORD="$work/full-input" \
+  HOME="$work" "$viva") > >(cat >"$work/full.txt") 2>&1 &  # a pipe: the limit is on files
 pid=$!
 sleep 1.5
 kill -TERM "$pid"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -KILL "$pid" 2>/dev/null
 wait "$pid"
+sleep 0.3  # the messages through the pipe
 for what in trace recording; do
-  if ! grep -q "the $what /dev/full could not be written whole" "$work/full.txt"; then
+  if ! grep -q "the $what $work/full-[a-z]* could not be written whole" "$work/full.txt"; then
     echo "FAIL: a $what on a full disk is not reported"
     cat "$work/full.txt"
     exit 1

@@ -8,29 +8,69 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "machine/keys.h"
 #include "machine/mouse.h"
 #include "machine/platform.h"
-#include "machine/keys.h"
 
 namespace viva::platform {
 
-// One line of a script (see ParseScript for the language).
-struct ScriptEvent {
-  enum class Kind { Key, Move, Down, Up, Wait, Snap, SnapAll, State, Close };
-  Kind kind;
-  std::vector<uint8_t> bytes;  // Key: the key's bytes
-  int x = 0, y = 0;            // Move
-  uint16_t button = 0;         // Down/Up: bit mask (1 left, 2 right, 4 middle)
-  int64_t ms = 0;              // Wait
-  std::string name;            // Snap, SnapAll, State
-  int line = 0;                // source line, for messages
+// A key's bytes held in place (a script holds millions of them): one byte, or 0 and the
+// byte of an extended key.
+class KeyBytes {
+ public:
+  KeyBytes() = default;
+  KeyBytes(const std::vector<uint8_t>& bytes);  // NOLINT: stands in for the vector
+  operator std::vector<uint8_t>() const { return {bytes_, bytes_ + size_}; }  // NOLINT
+  friend bool operator==(const KeyBytes& a, const std::vector<uint8_t>& b) {
+    return std::vector<uint8_t>(a) == b;
+  }
+
+ private:
+  uint8_t size_ = 0;
+  uint8_t bytes_[2] = {};
 };
 
-// Bounds on a script, so that no file (a device, a huge line) can exhaust memory.
+// The name of a snapshot or a state dump, in the room of a pointer: most events have none.
+class ScriptName {
+ public:
+  ScriptName() = default;
+  ScriptName(const std::string& name);  // NOLINT: stands in for the string
+  ScriptName(const ScriptName& other) : ScriptName(other.Str()) {}
+  ScriptName& operator=(const ScriptName& other) {
+    if (this != &other) *this = ScriptName(other.Str());
+    return *this;
+  }
+  ScriptName(ScriptName&&) noexcept = default;
+  ScriptName& operator=(ScriptName&&) noexcept = default;
+  operator const std::string&() const { return Str(); }  // NOLINT
+  friend bool operator==(const ScriptName& a, std::string_view b) { return a.Str() == b; }
+
+ private:
+  const std::string& Str() const;
+  std::unique_ptr<const std::string> name_;
+};
+
+// One line of a script (see ParseScript for the language), in 32 bytes.
+struct ScriptEvent {
+  enum class Kind : uint8_t { Key, Move, Down, Up, Wait, Snap, SnapAll, State, Close };
+  Kind kind;
+  KeyBytes bytes;              // Key: the key's bytes
+  uint16_t button = 0;         // Down/Up: bit mask (1 left, 2 right, 4 middle)
+  int16_t x = 0, y = 0;        // Move
+  int line = 0;                // source line, for messages
+  int64_t ms = 0;              // Wait
+  ScriptName name;             // Snap, SnapAll, State
+};
+static_assert(sizeof(ScriptEvent) <= 32);
+
+// Bounds on a script, so that no file (a device, a huge line) can exhaust memory; the
+// events are bound as well, as one line may hold thousands of typed keys.
 constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 constexpr size_t kMaxScriptLine = 4096;
+constexpr size_t kMaxScriptEvents = size_t{1} << 21;
 
 // Parses a script; on error returns false with a message naming the line.
 //   key NAME | type TEXT | byte N... | move X Y | down B | up B | click X Y [B]

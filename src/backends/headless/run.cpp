@@ -20,8 +20,9 @@ const char* const kHeadlessUsage =
     "The run ends when the game exits, or when the script is used up and the game has\n"
     "waited for input for 1 s of virtual time (exit 0). --max-ms bounds the virtual\n"
     "time (default 86400000, a day; exit 3). A script is at most 16 MiB, a line at\n"
-    "most 4096 bytes (exit 2). When a trace, snapshot, state or WAV could not be\n"
-    "written the exit code is 4 (unless the run already ended with another).\n";
+    "most 4096 bytes, the whole 2097152 events (exit 2). When a trace, snapshot, state\n"
+    "or WAV could not be written the exit code is 4 (unless the run already ended\n"
+    "with another).\n";
 
 namespace {
 
@@ -115,9 +116,10 @@ int RunHeadless(HeadlessCommandLine cmd,
   }
   std::FILE* trace = nullptr;
   if (!cmd.tracePath.empty()) {
-    trace = std::fopen(cmd.tracePath.c_str(), "w");
+    std::string why;
+    trace = CreatePlainFile(cmd.tracePath, why);
     if (!trace) {
-      std::cerr << "viva-headless: cannot write the trace " << cmd.tracePath << "\n";
+      std::cerr << "viva-headless: cannot write the trace " << cmd.tracePath << ": " << why << "\n";
       return 2;
     }
   }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script language of viva-headless: one input event a line.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +13,9 @@
 #include <cstring>
 #include <memory>
 
-#include "base/cp866.h"
 #include "backends/headless/headless.h"
+#include "base/cp866.h"
+#include "machine/platform.h"
 
 namespace viva::platform {
 
@@ -80,6 +84,19 @@ std::string Excerpt(std::string_view line) { return viva::Excerpt(line, 60); }
 
 }  // namespace
 
+KeyBytes::KeyBytes(const std::vector<uint8_t>& bytes)
+    : size_(static_cast<uint8_t>(std::min<size_t>(bytes.size(), 2))) {
+  std::copy_n(bytes.begin(), size_, bytes_);
+}
+
+ScriptName::ScriptName(const std::string& name)
+    : name_(name.empty() ? nullptr : std::make_unique<const std::string>(name)) {}
+
+const std::string& ScriptName::Str() const {
+  static const std::string empty;
+  return name_ ? *name_ : empty;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
   if (text.size() > kMaxScriptBytes) {
     error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
@@ -88,6 +105,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   std::string raw;
   int lineNo = 0;
   std::vector<ScriptEvent> events;
+  // Grown as usual, but never past the bound and one line more.
+  auto push = [&events](const ScriptEvent& ev) {
+    if (events.size() == events.capacity() && events.capacity() * 2 >= kMaxScriptEvents)
+      events.reserve(kMaxScriptEvents + kMaxScriptLine);
+    events.push_back(ev);
+  };
   for (size_t pos = 0; pos < text.size();) {
     size_t eol = text.find('\n', pos);
     if (eol == std::string::npos) eol = text.size();
@@ -105,6 +128,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       error = "script line " + std::to_string(lineNo) + ": " + Excerpt(what) + ": " + Excerpt(raw);
       return false;
     };
+    if (events.size() > kMaxScriptEvents) break;
     auto all = Tokens(raw);
     if (all.empty() || all[0][0] == '#') continue;
     std::string cmd;
@@ -128,7 +152,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         k.kind = ScriptEvent::Kind::Key;
         k.bytes = *bytes;
         k.line = lineNo;
-        events.push_back(k);
+        push(k);
       }
       continue;
     }
@@ -147,7 +171,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       if (!bytes) return fail("unknown key \"" + t[1] + "\"");
       ev.kind = ScriptEvent::Kind::Key;
       ev.bytes = *bytes;
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "byte") {
       if (!args(1, 64)) return fail("byte needs one or more values 0..255");
       std::vector<uint8_t> bytes;
@@ -161,12 +185,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         ScriptEvent k = ev;
         k.kind = ScriptEvent::Kind::Key;
         if (bytes[i] == 0 && i + 1 < bytes.size()) {
-          k.bytes = {0, bytes[i + 1]};
+          k.bytes = std::vector<uint8_t>{0, bytes[i + 1]};
           ++i;
         } else {
-          k.bytes = {bytes[i]};
+          k.bytes = std::vector<uint8_t>{bytes[i]};
         }
-        events.push_back(k);
+        push(k);
       }
     } else if (cmd == "move" || cmd == "click") {
       if (cmd == "move" ? !args(2, 2) : !args(2, 3))
@@ -175,31 +199,31 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       if (!ParseInt(t[1], -32768, 32767, x) || !ParseInt(t[2], -32768, 32767, y))
         return fail("not a position");
       ev.kind = ScriptEvent::Kind::Move;
-      ev.x = static_cast<int>(x);
-      ev.y = static_cast<int>(y);
-      events.push_back(ev);
+      ev.x = static_cast<int16_t>(x);
+      ev.y = static_cast<int16_t>(y);
+      push(ev);
       if (cmd == "click") {
         uint16_t b = 1;
         if (t.size() == 4 && !ParseButton(t[3], b)) return fail("unknown button \"" + t[3] + "\"");
         ScriptEvent d = ev;
         d.kind = ScriptEvent::Kind::Down;
         d.button = b;
-        events.push_back(d);
+        push(d);
         d.kind = ScriptEvent::Kind::Up;
-        events.push_back(d);
+        push(d);
       }
     } else if (cmd == "down" || cmd == "up") {
       if (!args(1, 1) || !ParseButton(t[1], ev.button))
         return fail(cmd + " needs a button: left, right or middle");
       ev.kind = cmd == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up;
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "wait") {
       int64_t ms;
       if (!args(1, 1) || !ParseInt(t[1], 0, int64_t{1} << 40, ms))
         return fail("wait needs a number of milliseconds");
       ev.kind = ScriptEvent::Kind::Wait;
       ev.ms = ms;
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "snap" || cmd == "snapall" || cmd == "state") {
       if (!args(1, 1) || !ValidName(t[1]))
         return fail(cmd + " needs a plain name (letters, digits, _ - .)");
@@ -207,16 +231,25 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 : cmd == "snapall" ? ScriptEvent::Kind::SnapAll
                                    : ScriptEvent::Kind::State;
       ev.name = t[1];
-      events.push_back(ev);
+      push(ev);
     } else if (cmd == "close") {
       if (!args(0, 0)) return fail("close takes nothing more");
       ev.kind = ScriptEvent::Kind::Close;
-      events.push_back(ev);
+      push(ev);
     } else {
       return fail("unknown command \"" + all[0] + "\"");
     }
   }
-  out.insert(out.end(), events.begin(), events.end());
+  if (events.size() > kMaxScriptEvents) {
+    error = "the script holds more than " + std::to_string(kMaxScriptEvents) +
+            " events (keys typed, clicks, waits)";
+    return false;
+  }
+  if (out.empty()) {
+    out = std::move(events);
+  } else {
+    out.insert(out.end(), events.begin(), events.end());
+  }
   return true;
 }
 
@@ -225,19 +258,34 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
     error = "cannot read the script " + path + ": " + why;
     return false;
   };
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return failed(std::strerror(errno));
+  // A pipe may wait for its writer, but never past a signal: it is read without blocking,
+  // waiting in poll, which a signal interrupts.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failed(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) return failed("it is a folder");
+  if (::fstat(fd, &st) != 0) return failed(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return failed("it is a folder");
+  const bool plain = S_ISREG(st.st_mode);
+  if (plain) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Read in pieces, up to one byte past the bound: a device or a pipe may never end.
   text.clear();
   char buf[65536];
   while (text.size() <= kMaxScriptBytes) {
-    size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    text.append(buf, n);
-    if (n < sizeof buf) break;
+    if (QuitPending()) return failed("stopped while waiting for its writer");
+    if (!plain) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;  // a signal, or nothing yet
+    }
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return failed(std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
   }
-  if (std::ferror(f.get())) return failed(std::strerror(errno));
   if (text.size() > kMaxScriptBytes)
     return failed("it is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
   return true;

@@ -42,6 +42,7 @@
 #include "backends/shared/speaker.h"
 #include "backends/shared/tone_clock.h"
 #include "machine/video.h"
+#include "machine/files.h"
 
 namespace viva::platform {
 
@@ -835,9 +836,11 @@ SdlMachine::SdlMachine(const SdlOptions& options) : impl_(std::make_unique<Impl>
   impl_->speaker.Open();
 
   if (!options.recordPath.empty()) {
-    impl_->recordFile = std::fopen(options.recordPath.c_str(), "w");
+    std::string why;
+    impl_->recordFile = CreatePlainFile(options.recordPath, why);
     if (!impl_->recordFile) {
-      std::fprintf(stderr, "viva: cannot write the recording %s\n", options.recordPath.c_str());
+      std::fprintf(stderr, "viva: cannot write the recording %s: %s\n", options.recordPath.c_str(),
+                   why.c_str());
     } else {
       std::FILE* f = impl_->recordFile;
       impl_->recorder = std::make_unique<InputRecorder>([f](const std::string& line) {
@@ -934,6 +937,16 @@ void SdlMachine::Delay(unsigned ms) {
   m.input.EndDelay();
   m.NoteQuit();
   m.delays.Returned(Clock::now());
+}
+
+// Not the program's own time: no frame pacing, no input script; the window's events only.
+void SdlMachine::WaitOnOtherProgram(unsigned ms) {
+  Impl& m = *impl_;
+  m.Pump();
+  m.Present();
+  SDL_Event ev;
+  if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms))) m.Handle(ev);
+  m.Pump();
 }
 
 uint64_t SdlMachine::NowMs() { return impl_->Now(); }

@@ -45,6 +45,7 @@ class SdlMachine : public Backend {
   void TextMode() override;
   void ShowError(const std::string& message) override;
   void ShowNotice(const std::string& message) override;
+  void WaitOnOtherProgram(unsigned ms) override;
   // Why no window could be seen here (no display and no video driver asked for), or "".
   static std::string DisplayProblem();
   // A message box before any window exists (a game that cannot start).
