@@ -271,7 +271,8 @@ uint8_t WebMachine::ReadKeyByte() {
   Impl& m = *impl_;
   while (m.input.Keys().Empty()) {
     if (QuitPending()) return 0;
-    if (m.input.Poll(false)) continue;
+    // A read that waits for a key: a click still in the gate goes through as well.
+    if (m.input.Poll(false, true)) continue;
     m.SetIdle(true);
     m.speaker.Idle(m.Now());
     m.Wait(kIdleSleepMs);
