@@ -111,6 +111,48 @@ TEST(PolledMouse, AReadSeesWhatAMouseDriverWouldReportThen) {
   for (const Case& c : cases) EXPECT_EQ(Play(c.steps), c.seen) << c.what;
 }
 
+TEST(HostPointer, OnlyAMoveOnTheHostMovesThePlaceOnTheScreen) {
+  const HostPointer::Box window{0, 0, 640, 350}, full{0, 0, 800, 600};
+  struct Event {
+    HostPointer::Box box;
+    int hostX, hostY, x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    int x, y;
+  } cases[] = {
+      {"the first event places it", {{window, 120, 75, 120, 75}}, 120, 75},
+      {"a move moves it", {{window, 120, 75, 120, 75}, {window, 130, 75, 130, 75}}, 130, 75},
+      {"a report at rest does not",
+       {{window, 120, 75, 120, 75}, {window, 120, 75, 120, 75}},
+       120,
+       75},
+      {"full screen under a still pointer does not",
+       {{window, 120, 75, 120, 75}, {full, 200, 200, 160, 95}},
+       120,
+       75},
+      {"nor does a host that reports it at its old place in the new box",
+       {{window, 120, 75, 120, 75}, {full, 120, 75, 96, 40}},
+       120,
+       75},
+      {"nor coming back from it",
+       {{window, 120, 75, 120, 75}, {full, 200, 200, 160, 95}, {window, 39, 0, 39, 0}},
+       120,
+       75},
+      {"the next move in the new box does, to where the pointer is now",
+       {{window, 120, 75, 120, 75}, {full, 200, 200, 160, 95}, {full, 201, 200, 161, 95}},
+       161,
+       95},
+  };
+  for (const Case& c : cases) {
+    HostPointer p;
+    for (const Event& e : c.events) p.At(e.box, e.hostX, e.hostY, e.x, e.y);
+    EXPECT_EQ(p.X(), c.x) << c.what;
+    EXPECT_EQ(p.Y(), c.y) << c.what;
+  }
+}
+
 // --- a session in the window, recorded, and played again ---------------------------
 
 std::function<void(int)> g_phase = [](int) {};

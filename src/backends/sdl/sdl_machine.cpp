@@ -299,6 +299,7 @@ struct SdlMachine::Impl {
 
   InputGate input;
   PolledMouse hostMouse;  // host mouse events until the program reads the mouse
+  HostPointer pointer;    // the host pointer's place on the screen
   Speaker speaker;
   ArgbTable table;
 
@@ -725,7 +726,10 @@ struct SdlMachine::Impl {
     if (!input.Mouse().Installed() || !window) return;
     int x = 0, y = 0;
     MapPointer(wx, wy, x, y);
-    hostMouse.Host(x, y, buttons);
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window, &winW, &winH);
+    pointer.At({0, 0, winW, winH}, wx, wy, x, y);
+    hostMouse.Host(pointer.X(), pointer.Y(), buttons);
     polls = 0;
   }
 

@@ -17,6 +17,43 @@ namespace viva::platform {
 
 class InputGate;
 
+// Where the host's pointer is on the game's screen. A new size of the window, or full
+// screen, puts a pointer that did not move over another point of the screen, and the
+// host then reports it again (at places that are not always where it rests); that is no
+// input. So a mouse event after the picture's box on the host changed only notes where
+// the host has the pointer, and the place on the screen changes at the next event that
+// moves it in the host's coordinates.
+class HostPointer {
+ public:
+  // The picture's box in the host's coordinates (the window's size, or the canvas's
+  // place and size on the page).
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box&) const = default;
+  };
+  // A mouse event: the pointer at (hostX, hostY) in the box's coordinates, over the
+  // screen's pixel (x, y).
+  void At(Box box, int hostX, int hostY, int x, int y) {
+    const bool moved = hostX != hostX_ || hostY != hostY_;
+    if (!known_ || (box == box_ && moved)) {
+      x_ = x;
+      y_ = y;
+    }
+    known_ = true;
+    box_ = box;
+    hostX_ = hostX;
+    hostY_ = hostY;
+  }
+  int X() const { return x_; }
+  int Y() const { return y_; }
+
+ private:
+  bool known_ = false;
+  Box box_;
+  int hostX_ = 0, hostY_ = 0;
+  int x_ = 0, y_ = 0;
+};
+
 class PolledMouse {
  public:
   // Reads further apart than this are not one polling loop (an idle poll of the window

@@ -70,6 +70,7 @@ struct WebMachine::Impl {
 
   InputGate input;
   PolledMouse hostMouse;  // the page's mouse events until the program reads the mouse
+  HostPointer pointer;    // the page's pointer on the screen
   WebSpeaker speaker;
   ArgbTable table;
   std::vector<uint32_t> frame;
@@ -190,7 +191,11 @@ struct WebMachine::Impl {
     int y = static_cast<int>(std::floor((e.clientY - by) * kScreenHeight / bh));
     x = std::clamp(x, 0, kScreenWidth - 1);
     y = std::clamp(y, 0, kScreenHeight - 1);
-    hostMouse.Host(x, y, buttons);
+    // The box in sixteenths of a CSS pixel: whole numbers, fine enough to tell a change.
+    auto sixteenths = [](double v) { return static_cast<int>(std::lround(v * 16)); };
+    pointer.At({sixteenths(bx), sixteenths(by), sixteenths(bw), sixteenths(bh)}, e.clientX,
+               e.clientY, x, y);
+    hostMouse.Host(pointer.X(), pointer.Y(), buttons);
     polls = 0;
     SetIdle(false);
     web::WakeUp();
