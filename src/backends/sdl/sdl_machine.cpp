@@ -426,6 +426,7 @@ struct SdlMachine::Impl {
 
   // Shows the screen if it changed and the pacer lets it (see FramePacer).
   void Present(Clock::time_point notAfter = Clock::time_point::max()) {
+    FollowHostPointer(hostMouse, input.Mouse());
     if (!FramePending()) return;
     auto now = Clock::now();
     if (!pacer.MayPresent(now, notAfter)) return;
@@ -906,9 +907,15 @@ void SdlMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16
   m.NoteQuit();
 }
 
-void SdlMachine::ToneOn(unsigned hz) { impl_->speaker.Change(impl_->ProgramMs(), hz); }
+void SdlMachine::ToneOn(unsigned hz) {
+  impl_->speaker.Change(impl_->ProgramMs(), hz);
+  FollowHostPointer(impl_->hostMouse, impl_->input.Mouse());
+}
 
-void SdlMachine::ToneOff() { impl_->speaker.Change(impl_->ProgramMs(), 0); }
+void SdlMachine::ToneOff() {
+  impl_->speaker.Change(impl_->ProgramMs(), 0);
+  FollowHostPointer(impl_->hostMouse, impl_->input.Mouse());
+}
 
 void SdlMachine::Delay(unsigned ms) {
   Impl& m = *impl_;

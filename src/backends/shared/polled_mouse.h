@@ -16,6 +16,8 @@
 namespace viva::platform {
 
 class InputGate;
+class MouseDriver;
+class PolledMouse;
 
 // Where the host's pointer is on the game's screen. A new size of the window, or full
 // screen, puts a pointer that did not move over another point of the screen, and the
@@ -54,6 +56,11 @@ class HostPointer {
   int x_ = 0, y_ = 0;
 };
 
+// The pointer on view follows the host's mouse where time passes: it is moved
+// (platform::MovePointer) to the host's newest place, held to the ranges the program set,
+// as a mouse driver keeps its pointer where the mouse is.
+void FollowHostPointer(const PolledMouse& host, const MouseDriver& driver);
+
 class PolledMouse {
  public:
   // Reads further apart than this are not one polling loop (an idle poll of the window
@@ -67,6 +74,12 @@ class PolledMouse {
   // The program reads the mouse at nowMs: what it may see goes to the gate, before the
   // gate's poll of this read.
   void Read(int64_t nowMs, InputGate& gate);
+  // The newest host state's place, read or not; false before the host sent any.
+  bool Newest(int& x, int& y) const {
+    x = now_.x;
+    y = now_.y;
+    return haveHost_;
+  }
 
  private:
   struct State {

@@ -96,6 +96,7 @@ struct WebMachine::Impl {
   double ProgramMs() const { return MsOf(delays.ProgramTime(PaceAt(Now()))); }
 
   void Present() {
+    FollowHostPointer(hostMouse, input.Mouse());
     const VideoMemory& v = Video();
     if (v.version == shownVersion && v.graphics == shownGraphics) return;
     if (v.graphics) {
@@ -293,9 +294,15 @@ void WebMachine::MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16
   impl_->input.Mouse().Interrupt(ax, bx, cx, dx);
 }
 
-void WebMachine::ToneOn(unsigned hz) { impl_->speaker.Change(impl_->ProgramMs(), hz); }
+void WebMachine::ToneOn(unsigned hz) {
+  impl_->speaker.Change(impl_->ProgramMs(), hz);
+  FollowHostPointer(impl_->hostMouse, impl_->input.Mouse());
+}
 
-void WebMachine::ToneOff() { impl_->speaker.Change(impl_->ProgramMs(), 0); }
+void WebMachine::ToneOff() {
+  impl_->speaker.Change(impl_->ProgramMs(), 0);
+  FollowHostPointer(impl_->hostMouse, impl_->input.Mouse());
+}
 
 // Drift-free: each delay of a run ends at the run's deadline, which moves on by exactly
 // the delay's length, so the browser's late wake-ups do not add up.
