@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backends/sdl/sdl_presenter.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
+
+#include "backends/shared/realtime_machine.h"
 
 namespace viva::platform {
 
@@ -13,11 +13,8 @@ bool Presenter::Stale() const {
 }
 
 SDL_Rect Presenter::ScreenRect(int w, int h) const {
-  const double shapeW = kScreenWidth, shapeH = aspect_ ? 480 : kScreenHeight;
-  const double s = std::min(w / shapeW, h / shapeH);
-  const int bw = std::max(1, static_cast<int>(std::lround(shapeW * s)));
-  const int bh = std::max(1, static_cast<int>(std::lround(shapeH * s)));
-  return SDL_Rect{(w - bw) / 2, (h - bh) / 2, bw, bh};
+  const Box b = PictureBox(w, h, aspect_);
+  return SDL_Rect{b.x, b.y, b.w, b.h};
 }
 
 RowSpan Presenter::ChangedRows(int frameH) {
