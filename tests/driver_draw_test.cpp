@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <set>
 #include <utility>
 
 #include "driver_support.h"
+#include "machine/platform.h"
 
 namespace viva {
 namespace {
@@ -342,6 +344,50 @@ TEST(DriverPointer, DrawnAtTheHotSpotOnThePageOnView) {
   d.Send(driver::kDrvPointer, {0, 50, 60});
   EXPECT_EQ(Driver::At(49, 419), 15);
   EXPECT_EQ(Driver::At(49, 59), 5);
+}
+
+// Moved where time passes, the pointer on view looks as if the program had hidden it and
+// shown it at the new place; a hidden pointer, or one drawn over, stays as it is.
+TEST(DriverPointer, FollowsTheMouseAsTheProgramWouldMoveIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Driver&)> before;  // after the pointer is shown at (100, 100)
+    bool moves;
+  } cases[] = {
+      {"shown", [](Driver&) {}, true},
+      {"hidden", [](Driver& d) { d.Send(driver::kDrvPointer, {1}); }, false},
+      {"drawn over",
+       [](Driver& d) {
+         d.Send(driver::kDrvBar, {95, 95, 120, 120});
+       },
+       false},
+      {"scrolled under",
+       [](Driver& d) {
+         d.Send(driver::kDrvSetOrigin, {0, 100});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    auto play = [&](const std::function<void(Driver&)>& then) {
+      Driver d;
+      Driver::Pattern();
+      d.Send(driver::kDrvPointer, {0, 100, 100});
+      c.before(d);
+      then(d);
+      return platform::Video().pixels;
+    };
+    const auto untouched = play([](Driver&) {});
+    // What the program's own move would show: hide, then show at the new place.
+    const auto moved = play([](Driver& d) { d.Send(driver::kDrvPointer, {0, 200, 150}); });
+    bool touched = false;
+    const auto followed = play([&](Driver&) {
+      const uint64_t version = platform::Video().version;
+      platform::MovePointer(200, 150);
+      touched = platform::Video().version != version;
+    });
+    EXPECT_TRUE(followed == (c.moves ? moved : untouched)) << c.what;
+    EXPECT_EQ(touched, c.moves) << c.what;
+  }
 }
 
 TEST(DriverInit, StartsTheSurfaceClearedOnce) {

@@ -5,88 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backends/headless/headless.h"
 #include "backends/shared/input_gate.h"
 #include "backends/shared/recorder.h"
+#include "fake_host.h"
 
 using namespace viva::platform;
 
 namespace {
 
-// The program below says where it is; the stand-in machine times host input by it.
+// The program below says where it is; the fake host times its input by it.
 std::function<void(int)> g_phase = [](int) {};
-
-// A stand-in for the window back end: host input arrives at given calls of the program.
-class GateMachine : public Backend {
- public:
-  using Host = std::function<void(InputGate&)>;
-  // schedule: (phase, calls since the phase began) -> what the host does then.
-  explicit GateMachine(std::map<std::pair<int, int>, std::vector<Host>> schedule)
-      : gate_(true), schedule_(std::move(schedule)) {
-    gate_.SetRecorder(&recorder_);
-    recorder_.Start(12, 0, 0, 0);
-    g_phase = [this](int phase) {
-      phase_ = phase;
-      calls_ = 0;
-    };
-  }
-  ~GateMachine() override {
-    g_phase = [](int) {};
-  }
-  std::string Script() const { return script_; }
-
-  bool KeyWaiting() override {
-    Poll(false);
-    return !gate_.Keys().Empty();
-  }
-  uint8_t ReadKeyByte() override {
-    while (gate_.Keys().Empty()) {
-      if (calls_ > 100000) throw std::runtime_error("no key is coming");
-      Arrive();
-      gate_.Poll(false, true);
-    }
-    gate_.Read();
-    return gate_.Keys().Pop();
-  }
-  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override {
-    if (ax == 3) Poll(true);
-    gate_.Mouse().Interrupt(ax, bx, cx, dx);
-  }
-  void ToneOn(unsigned) override {}
-  void ToneOff() override {}
-  void Delay(unsigned ms) override {
-    gate_.BeginDelay(ms);
-    Arrive();
-    if (gate_.Pending()) gate_.Step(ms / 2);
-    gate_.EndDelay();
-  }
-  uint64_t NowMs() override { return static_cast<uint64_t>(gate_.Clock()); }
-  void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override { h = 12, m = s = hs = 0; }
-  void TextMode() override {}
-  void Close() { gate_.HostClose(); }
-
- private:
-  void Arrive() {
-    auto it = schedule_.find({phase_, calls_++});
-    if (it != schedule_.end())
-      for (auto& h : it->second) h(gate_);
-  }
-  void Poll(bool mouseRead) {
-    Arrive();
-    gate_.Poll(mouseRead);
-  }
-
-  InputGate gate_;
-  std::string script_;
-  InputRecorder recorder_{[this](const std::string& line) { script_ += line; }};
-  std::map<std::pair<int, int>, std::vector<Host>> schedule_;
-  int phase_ = 0, calls_ = 0;
-};
 
 // A program with the game's kinds of loops; it notes what it sees. full: every poll's
 // answer, a run of the same answer once (a replay may go straight to the end of a run
@@ -165,10 +101,13 @@ std::vector<std::string> RunProgram(bool full) {
   return log;
 }
 
-std::map<std::pair<int, int>, std::vector<GateMachine::Host>> Schedule(GateMachine*& self) {
-  auto key = [](uint8_t b) { return [b](InputGate& g) { g.HostKey({b}); }; };
-  auto mouse = [](int x, int y, uint16_t b) { return [=](InputGate& g) { g.HostMouse(x, y, b); }; };
-  std::map<std::pair<int, int>, std::vector<GateMachine::Host>> s;
+// The host's input at pumps of the program's calls, through the real-time machine.
+viva::testing::FakeHost::Schedule Schedule() {
+  auto key = [](uint8_t b) { return [b](RealTimeMachine& m) { m.HostKey({b}); }; };
+  auto mouse = [](int x, int y, uint16_t b) {
+    return [=](RealTimeMachine& m) { m.HostMouse(x, y, 0, 0, 640, 350, b); };
+  };
+  viva::testing::FakeHost::Schedule s;
   s[{0, 5}] = {key('a'), key('b')};                   // typed during the dissolve
   s[{0, 12}] = {mouse(100, 100, 0)};                  // moved: ends the wait at once
   s[{2, 10}] = {key('p')};                            // read by the paced loop
@@ -179,7 +118,7 @@ std::map<std::pair<int, int>, std::vector<GateMachine::Host>> Schedule(GateMachi
   s[{5, 300}] = {mouse(300, 200, 2)};                 // a press...
   s[{5, 301}] = {mouse(301, 200, 0)};                 // ...released elsewhere
   s[{5, 500}] = {key('z')};
-  s[{5, 900}] = {[&self](InputGate&) { self->Close(); RequestQuit(); }};
+  s[{5, 900}] = {[](RealTimeMachine&) { RequestQuit(); }};
   return s;
 }
 
@@ -197,15 +136,21 @@ std::vector<std::string> Replay(const std::string& script, bool full) {
 }
 
 std::vector<std::string> Record(bool full, std::string& script) {
-  GateMachine* self = nullptr;
-  GateMachine machine(Schedule(self));
-  self = &machine;
-  SetBackend(&machine);
-  ClearQuit();
-  auto log = RunProgram(full);
-  SetBackend(nullptr);
-  ClearQuit();
-  script = machine.Script();
+  const std::string path = ::testing::TempDir() + "/input_gate.script";
+  std::vector<std::string> log;
+  {
+    viva::testing::FakeRealTime rt(Schedule());
+    EXPECT_TRUE(rt.machine.Record(path, ""));
+    g_phase = [&rt](int phase) { rt.host.Phase(phase); };
+    uint8_t h, m, sec, hs;
+    GetTime(h, m, sec, hs);
+    log = RunProgram(full);
+    g_phase = [](int) {};
+  }
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  script = all.str();
   return log;
 }
 

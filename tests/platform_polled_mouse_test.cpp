@@ -4,6 +4,7 @@
 // was not reading; and a recording of it plays back the same on viva-headless.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "backends/shared/input_gate.h"
 #include "backends/shared/polled_mouse.h"
 #include "backends/shared/recorder.h"
+#include "fake_host.h"
 
 using namespace viva::platform;
 
@@ -111,79 +113,60 @@ TEST(PolledMouse, AReadSeesWhatAMouseDriverWouldReportThen) {
   for (const Case& c : cases) EXPECT_EQ(Play(c.steps), c.seen) << c.what;
 }
 
+TEST(HostPointer, OnlyAMoveOnTheHostMovesThePlaceOnTheScreen) {
+  const HostPointer::Box window{0, 0, 640, 350}, full{0, 0, 800, 600};
+  struct Event {
+    HostPointer::Box box;
+    int hostX, hostY, x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    int x, y;
+  } cases[] = {
+      {"the first event places it", {{window, 120, 75, 120, 75}}, 120, 75},
+      {"a move moves it", {{window, 120, 75, 120, 75}, {window, 130, 75, 130, 75}}, 130, 75},
+      {"a report at rest does not",
+       {{window, 120, 75, 120, 75}, {window, 120, 75, 120, 75}},
+       120,
+       75},
+      {"full screen under a still pointer does not",
+       {{window, 120, 75, 120, 75}, {full, 200, 200, 160, 95}},
+       120,
+       75},
+      {"nor does a host that reports it at its old place in the new box",
+       {{window, 120, 75, 120, 75}, {full, 120, 75, 96, 40}},
+       120,
+       75},
+      {"nor coming back from it",
+       {{window, 120, 75, 120, 75}, {full, 200, 200, 160, 95}, {window, 39, 0, 39, 0}},
+       120,
+       75},
+      {"the next move in the new box does, to where the pointer is now",
+       {{window, 120, 75, 120, 75}, {full, 200, 200, 160, 95}, {full, 201, 200, 161, 95}},
+       161,
+       95},
+  };
+  for (const Case& c : cases) {
+    HostPointer p;
+    for (const Event& e : c.events) p.At(e.box, e.hostX, e.hostY, e.x, e.y);
+    EXPECT_EQ(p.X(), c.x) << c.what;
+    EXPECT_EQ(p.Y(), c.y) << c.what;
+  }
+}
+
 // --- a session in the window, recorded, and played again ---------------------------
 
 std::function<void(int)> g_phase = [](int) {};
 
-// A stand-in for the window back end: the gate and the polled mouse wired as there,
-// host input at given calls of the program, time 1 ms a call and a delay its length.
-class WindowMachine : public Backend {
- public:
-  using Host = std::function<void(WindowMachine&)>;
-  explicit WindowMachine(std::map<std::pair<int, int>, std::vector<Host>> schedule)
-      : gate_(true), schedule_(std::move(schedule)) {
-    gate_.SetRecorder(&recorder_);
-    recorder_.Start(12, 0, 0, 0);
-    g_phase = [this](int phase) {
-      phase_ = phase;
-      calls_ = 0;
-    };
-  }
-  ~WindowMachine() override { g_phase = [](int) {}; }
-  std::string Script() const { return script_; }
-  void Mouse(int x, int y, uint16_t b) { mouse_.Host(x, y, b); }
-  void Key(uint8_t b) { gate_.HostKey({b}); }
-  void Close() { gate_.HostClose(); }
-
-  bool KeyWaiting() override {
-    Arrive();
-    gate_.Poll(false);
-    return !gate_.Keys().Empty();
-  }
-  uint8_t ReadKeyByte() override {
-    while (gate_.Keys().Empty()) {
-      if (calls_ > 100000) throw std::runtime_error("no key is coming");
-      Arrive();
-      gate_.Poll(false);
-    }
-    gate_.Read();
-    return gate_.Keys().Pop();
-  }
-  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override {
-    if (ax == 3) {
-      Arrive();
-      mouse_.Read(gate_.Clock(), gate_);
-      gate_.Poll(true);
-    }
-    gate_.Mouse().Interrupt(ax, bx, cx, dx);
-  }
-  void ToneOn(unsigned) override {}
-  void ToneOff() override {}
-  void Delay(unsigned ms) override {
-    gate_.BeginDelay(ms);
-    mouse_.Delay();
-    Arrive();
-    if (gate_.Pending()) gate_.Step(ms / 2);
-    gate_.EndDelay();
-  }
-  uint64_t NowMs() override { return static_cast<uint64_t>(gate_.Clock()); }
-  void GetTime(uint8_t& h, uint8_t& m, uint8_t& s, uint8_t& hs) override { h = 12, m = s = hs = 0; }
-  void TextMode() override {}
-
- private:
-  void Arrive() {
-    auto it = schedule_.find({phase_, calls_++});
-    if (it != schedule_.end())
-      for (auto& h : it->second) h(*this);
-  }
-
-  InputGate gate_;
-  PolledMouse mouse_;
-  std::string script_;
-  InputRecorder recorder_{[this](const std::string& line) { script_ += line; }};
-  std::map<std::pair<int, int>, std::vector<Host>> schedule_;
-  int phase_ = 0, calls_ = 0;
-};
+// The player's input recorded by the real-time machine over a fake host: host input at
+// given pumps of the program's calls.
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
 
 // The game's kinds of waits: for a click, a dissolve of delays, keys read one by one
 // (the name entry), a paced loop. It notes what ends each wait, and when.
@@ -238,37 +221,41 @@ std::vector<std::string> RunProgram() {
 }
 
 TEST(PolledMouse, OnlyClicksTheProgramSawAreRecordedAndTheReplayMatches) {
-  using S = std::map<std::pair<int, int>, std::vector<WindowMachine::Host>>;
+  using viva::testing::FakeHost;
   auto mouse = [](int x, int y, uint16_t b) {
-    return [=](WindowMachine& m) { m.Mouse(x, y, b); };
+    return [=](RealTimeMachine& m) { m.HostMouse(x, y, 0, 0, 640, 350, b); };
   };
-  auto key = [](uint8_t b) { return [b](WindowMachine& m) { m.Key(b); }; };
-  S s;
+  auto key = [](uint8_t b) { return [b](RealTimeMachine& m) { m.HostKey({b}); }; };
+  FakeHost::Schedule s;
   s[{1, 40}] = {mouse(200, 100, 1), mouse(200, 100, 0)};  // a quick click ends the title
   s[{2, 30}] = {mouse(300, 100, 1), mouse(300, 100, 0)};  // during the dissolve: gone
   s[{3, 500}] = {mouse(310, 100, 1)};                     // the help's own click
   s[{3, 520}] = {mouse(310, 100, 0)};
   s[{4, 5}] = {mouse(400, 320, 1), mouse(400, 320, 0), key('a')};  // the name field
   s[{4, 400}] = {key('b'), key(13)};
-  s[{5, 100}] = {key('x')};  // the table waits for this key, not for the old click
+  // The table waits for this key, not for the old click. (A key let through at a read
+  // of the mouse replays at the key poll after it when the replay has skipped ahead to
+  // it, 1 ms on; here it comes at a key poll in both.)
+  s[{5, 101}] = {key('x')};
   s[{6, 12}] = {mouse(50, 60, 1)};  // a click of 100 ms in the paced loop
   s[{6, 32}] = {mouse(50, 60, 0)};
-  s[{6, 60}] = {[](WindowMachine& m) {
-    m.Close();
-    RequestQuit();
-  }};
-  WindowMachine machine(s);
-  SetBackend(&machine);
-  ClearQuit();
-  const auto live = RunProgram();
-  SetBackend(nullptr);
-  ClearQuit();
+  s[{6, 60}] = {[](RealTimeMachine&) { RequestQuit(); }};
+  const std::string path = ::testing::TempDir() + "/polled_mouse.script";
+  std::vector<std::string> live;
+  {
+    viva::testing::FakeRealTime rt(s);
+    ASSERT_TRUE(rt.machine.Record(path, ""));
+    g_phase = [&rt](int phase) { rt.host.Phase(phase); };
+    uint8_t h, m, sec, hs;
+    GetTime(h, m, sec, hs);
+    live = RunProgram();
+    g_phase = [](int) {};
+  }
+  const std::string script = ReadAll(path);
 
-  EXPECT_EQ(live, (std::vector<std::string>{"title click 200 100 in pass 21",
-                                            "help click 310 100 in pass 251", "name 97",
-                                            "name 98", "name 13", "table key 120",
-                                            "paced click at step 7", "closed"}));
-  const std::string script = machine.Script();
+  EXPECT_EQ(live, (std::vector<std::string>{
+                      "title click 200 100 in pass 21", "help click 310 100 in pass 142", "name 97",
+                      "name 98", "name 13", "table key 120", "paced click at step 5", "closed"}));
   // The clicks in the dissolve and in the name field never reached the program, though
   // the pointer's place did.
   int presses = 0;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/sdl_machine.h"
+#include "backends/shared/program_run.h"
 #include "control/launch.h"
 #include "control/program.h"
 #include "machine/platform.h"
-#include "backends/sdl/sdl_machine.h"
-#include "machine/files.h"
 
 int main(int argc, char** argv) {
   using namespace viva::platform;
@@ -37,36 +37,12 @@ int main(int argc, char** argv) {
   SdlOptions options = SdlOptions::FromEnvironment();
   for (const auto& a : args) options.replayArgs += (options.replayArgs.empty() ? "" : " ") + a;
 
-  std::FILE* trace = nullptr;
-  if (const char* path = std::getenv("VIVA_TRACE"); path && *path) {
-    std::string why;
-    trace = CreatePlainFile(path, why);
-    if (!trace) std::fprintf(stderr, "viva: cannot write the trace %s: %s\n", path, why.c_str());
-  }
-
-  int code = 0;
+  const char* tracePath = std::getenv("VIVA_TRACE");
+  ProgramRun run(tracePath ? tracePath : "");
   try {
     SdlMachine machine(options);
-    SetBackend(&machine);
-    if (trace) SetTraceSink(trace);
-    code = viva::RunProgram(args);
-    SetTraceSink(nullptr);
-    SetBackend(nullptr);
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  } catch (const QuitRequested&) {
-    code = 0;
+    return run.Run(machine.Machine(), [&] { return viva::RunProgram(args); });
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "viva: %s\n", e.what());
-    code = 1;
+    return ProgramRun::Failed(e);
   }
-  SetTraceSink(nullptr);
-  SetBackend(nullptr);
-  if (trace) {
-    const bool failed = std::ferror(trace) != 0;
-    if (std::fclose(trace) != 0 || failed)
-      std::fprintf(stderr, "viva: the trace %s could not be written whole\n",
-                   std::getenv("VIVA_TRACE"));
-  }
-  return code;
 }

@@ -21,6 +21,7 @@ constexpr int kMaxText = 512;    // ... or 512 bytes
 
 struct Pointer {
   bool drawn = false;
+  int x = 0, y = 0, origin = 0;      // where it was shown: the point on view, the origin
   int x0 = 0, y0 = 0, w = 0, h = 0;  // the saved block on the surface
   std::vector<uint8_t> under;
 };
@@ -92,6 +93,9 @@ void ShowPointer(platform::VideoMemory& v, int x, int y) {
   ptr.y0 = y0;
   ptr.w = x1 - x0;
   ptr.h = y1 - y0;
+  ptr.x = x;
+  ptr.y = y;
+  ptr.origin = v.origin;
   ptr.under.resize(static_cast<size_t>(ptr.w * ptr.h));
   for (int yy = y0; yy < y1; ++yy) {
     uint8_t* row = v.Row(yy);
@@ -105,7 +109,38 @@ void ShowPointer(platform::VideoMemory& v, int x, int y) {
   ptr.drawn = true;
 }
 
+// The pointer drawn is still all there: nothing was drawn over it and the screen did
+// not scroll under it since.
+bool PointerIntact(const platform::VideoMemory& v) {
+  const State& s = S();
+  const Pointer& ptr = s.pointer;
+  if (v.origin != ptr.origin) return false;
+  const Resource& res = s.res;
+  const int left = ptr.x - res.hotX, top = ptr.y + ptr.origin - res.hotY;
+  for (int yy = ptr.y0; yy < ptr.y0 + ptr.h; ++yy) {
+    const uint8_t* row = v.Row(yy);
+    const uint8_t* src = res.pointer.data() + (yy - top) * res.pointerWidth;
+    const uint8_t* under = ptr.under.data() + (yy - ptr.y0) * ptr.w;
+    for (int xx = ptr.x0; xx < ptr.x0 + ptr.w; ++xx) {
+      const uint8_t c = src[xx - left];
+      if (row[xx] != (c != 0 ? c - 1 : under[xx - ptr.x0])) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+void FollowPointer(int x, int y) {
+  State& s = S();
+  platform::VideoMemory& v = platform::Video();
+  if (!s.started || !s.pointer.drawn || (x == s.pointer.x && y == s.pointer.y)) return;
+  // Drawn over, it is the program's to tidy: moving it would bring back what lay under
+  // it before.
+  if (!PointerIntact(v)) return;
+  ShowPointer(v, x, y);
+  v.Touch();
+}
 
 const char* CommandName(uint16_t command) {
   switch (command) {
@@ -162,6 +197,7 @@ void Entry(const uint8_t* image, size_t size, const CommandBlock& cmd, const Par
           s.x = s.y = 0;
         }
         s.started = true;
+        platform::SetPointerMover(&FollowPointer);
       } else {
         s.started = false;
       }

@@ -63,6 +63,12 @@ int ParamWords(const CommandBlock& cmd, const ParamBlock& p);
 //    started; colour 15 on ground 0, position (0, 0).
 void Entry(const uint8_t* image, size_t size, const CommandBlock& cmd, const ParamBlock& p);
 
+// The pointer on view moved to the point (x, y) of the screen, as a mouse driver moves
+// its pointer whatever the program is doing; the back ends call it (through
+// platform::MovePointer) where time passes. A hidden pointer stays hidden, and one that
+// was drawn over stays where it is. No trace line: the program did not ask for it.
+void FollowPointer(int x, int y);
+
 // The name of a command as traces show it ("DrvBar").
 const char* CommandName(uint16_t command);
 

@@ -8,8 +8,14 @@
 namespace viva::platform {
 
 void MouseDriver::SetPosition(int x, int y) {
-  x_ = std::clamp(x, minX_, maxX_);
-  y_ = std::clamp(y, minY_, maxY_);
+  Clamp(x, y);
+  x_ = x;
+  y_ = y;
+}
+
+void MouseDriver::Clamp(int& x, int& y) const {
+  x = std::clamp(x, minX_, maxX_);
+  y = std::clamp(y, minY_, maxY_);
 }
 
 void MouseDriver::Interrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {

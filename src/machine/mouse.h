@@ -13,6 +13,7 @@ class MouseDriver {
 
   // Host side.
   void SetPosition(int x, int y);   // clamped to the ranges
+  void Clamp(int& x, int& y) const;  // a place held to the ranges
   void SetButtons(uint16_t buttons) { buttons_ = buttons; }
   uint16_t Buttons() const { return buttons_; }
   int X() const { return x_; }

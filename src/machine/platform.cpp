@@ -24,6 +24,8 @@ volatile std::sig_atomic_t g_quitPending = 0;
 // delay and read the clock without being thrown out again.
 bool g_quitThrown = false;
 
+PointerMover g_pointerMover = nullptr;
+
 extern "C" void OnQuitSignal(int) { g_quitPending = 1; }
 }  // namespace
 
@@ -101,6 +103,12 @@ void TextMode() {
 
 void FileWritten(const std::string& path) {
   if (HasBackend()) Machine().FileWritten(path);
+}
+
+void SetPointerMover(PointerMover mover) { g_pointerMover = mover; }
+
+void MovePointer(int x, int y) {
+  if (g_pointerMover) g_pointerMover(x, y);
 }
 
 bool Tracing() { return g_trace != nullptr; }

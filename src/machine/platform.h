@@ -69,6 +69,14 @@ void HostTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hun
 void FileWritten(const std::string& path);  // tells the back end, if there is one
 void WaitOnOtherProgram(unsigned ms);       // through the back end, if there is one
 
+// The pointer on view follows the host's mouse wherever time passes (delays, tones,
+// frames shown), as a mouse driver moves its pointer at every interrupt; what the
+// program reads stays what its reads give. The display driver installs how it moves;
+// the back ends call MovePointer with the host's pointer on the screen.
+using PointerMover = void (*)(int x, int y);
+void SetPointerMover(PointerMover mover);
+void MovePointer(int x, int y);
+
 // --- trace -------------------------------------------------------------------------
 // One line per driver command, stroked-text call and machine event:
 //   "<ms> <Name> <params...>"   texts in double quotes, as UTF-8.

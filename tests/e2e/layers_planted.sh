@@ -16,7 +16,7 @@ cases=(
   'machine/random.cpp|#include "host/png.h"|machine/ includes host/'
   'base/crc32.cpp|#include "machine/video.h"|base/ includes machine/'
   'backends/shared/frame.cpp|#include "backends/sdl/sdl_machine.h"|the shared units include a back end'
-  'backends/sdl/sdl_machine.cpp|#include "backends/web/web_keys.h"|a back end includes another'
+  'backends/sdl/sdl_machine.cpp|#include "backends/web/web_page.h"|a back end includes another'
   'backends/headless/run.cpp|#include "control/program.h"|a back end includes the game'
   'apps/main_window.cpp|#include "backends/headless/headless.h"|a program uses a second back end'
   'backends/headless/run.cpp|#include <SDL2/SDL.h>|SDL outside the window back end'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Alt+Enter under a window manager: the picture fills the screen, letterboxed, and comes
-# back whole in the window; a resized window is letterboxed. Both ways of drawing.
+# back whole in the window; a resized window is letterboxed. Both ways of drawing. None
+# of it is input: a pointer resting over the window keeps its place in the game.
 #   window_fullscreen.sh BUILD SOURCE   (skips, exit 77, without Xvfb, xdotool, openbox
 #   or ImageMagick)
 source "$(dirname "$0")/x11_session.bash"
@@ -64,7 +65,17 @@ shows() {
 }
 
 for renderer in software gl; do
-  VIVA_RENDERER=$renderer launch
+  # The pointer rests over the window from the start, off its middle (which full screen
+  # keeps in place).
+  xdotool mousemove 200 200
+  VIVA_TRACE=$WORK/trace.txt VIVA_RENDERER=$renderer launch
+  # The title waits with the pointer where the first read of the mouse put it.
+  for _ in $(seq 1 100); do
+    grep -q ' Mouse ' "$WORK/trace.txt" && break
+    sleep 0.1
+  done
+  moves=$(grep -c ' Mouse ' "$WORK/trace.txt")
+  [[ $moves == 1 ]] || fail "$renderer: the first read of the mouse did not see the pointer"
   # 800 x 600 holds the 640:350 picture as 800 x 438 at y 81.
   xdotool key --window "$wid" alt+Return
   wait_size 800x600 "$renderer: Alt+Enter"
@@ -78,6 +89,9 @@ for renderer in software gl; do
   xdotool windowsize "$wid" 780 350
   wait_size 780x350 "$renderer: resize"
   shows wide "$wid" "$renderer"
+  sleep 0.5
+  [[ $(grep -c ' Mouse ' "$WORK/trace.txt") == "$moves" ]] ||
+    fail "$renderer: a change of the window moved the game's pointer: $(grep ' Mouse ' "$WORK/trace.txt")"
   kill -TERM $pid
   wait $pid 2>/dev/null
   pid=

@@ -3,6 +3,7 @@
 //   title    the page loads, the title matches the headless golden frame, no console errors
 //   keys     keys leave the title and the help, and a letter is chosen
 //   game     a whole game by keys to the name entry; RECORDS survives a reload and Exit
+//   name-click  the name entry after a quick click ended the last word's wait
 //   errors-data     a damaged or missing data file, a missing data package
 //   errors-records  a damaged RECORDS in the storage, no storage at all
 import {spawnSync} from 'node:child_process';
@@ -205,6 +206,42 @@ async function gameCase(browser) {
   }
 }
 
+// The last word's wait ended by a quick click (a move, a press and a release that all
+// reach the page before the game reads the mouse again): the name entry still takes
+// the keys that follow.
+async function nameAfterClickCase(browser) {
+  const site = b.makeSite(webBuild, src, smallData());
+  const server = await b.serve(site);
+  try {
+    const {page, errors, cdp} = await start(browser, server.url + '?trace=1&len=9');
+    await toBoard(page, cdp);
+    await b.press(page, cdp, guessKeys(kWords[0]));
+    await b.press(page, cdp, ['Enter'], {timeout: 30000});
+    await b.press(page, cdp, guessKeys(kWords[1]));
+    await page.evaluate(() => {
+      const c = window.Module.canvas, r = c.getBoundingClientRect();
+      const at = {clientX: r.left + r.width / 3, clientY: r.top + r.height / 3, bubbles: true};
+      c.dispatchEvent(new MouseEvent('mousemove', {...at, buttons: 0}));
+      c.dispatchEvent(new MouseEvent('mousedown', {...at, button: 0, buttons: 1}));
+      c.dispatchEvent(new MouseEvent('mouseup', {...at, button: 0, buttons: 0}));
+    });
+    // The name entry: it waits with everything sent read, and takes the name.
+    const ok = () => true, stuck = () => false;
+    const idle = await b.waitIdle(page, 30000).then(ok, stuck);
+    check(idle, 'the name entry waits with the click read');
+    const typed = idle &&
+        await b.press(page, cdp, ['Т', 'Е', 'С', 'Т', 'Enter'], {timeout: 30000}).then(ok, stuck) &&
+        await b.press(page, cdp, ['Enter'], {timeout: 30000}).then(ok, stuck);  // the picture
+    const lines = await b.trace(page);
+    check(typed && lines.some(l => /OutText.*ТЕСТ/.test(l)),
+          'after a quick click the name entry takes the keys (the table shows ТЕСТ)');
+    check(errors.length === 0, `no console errors (${errors.join(' | ')})`);
+    await page.close();
+  } finally {
+    server.close();
+  }
+}
+
 // What the desktop build says about a data folder (viva-headless; Enter at the title
 // when asked).
 function desktopSays(dir, enter) {
@@ -343,7 +380,8 @@ async function recordsErrorsCase(browser) {
   }
 }
 
-const cases = {title: titleCase, keys: keysCase, game: gameCase, 'errors-data': dataErrorsCase,
+const cases = {title: titleCase, keys: keysCase, game: gameCase, 'name-click': nameAfterClickCase,
+               'errors-data': dataErrorsCase,
                'errors-records': recordsErrorsCase};
 
 const {browser, close} = await b.launch();

@@ -2,6 +2,8 @@
 #include "backends/shared/polled_mouse.h"
 
 #include "backends/shared/input_gate.h"
+#include "machine/mouse.h"
+#include "machine/platform.h"
 
 namespace viva::platform {
 
@@ -29,6 +31,13 @@ void PolledMouse::Read(int64_t nowMs, InputGate& gate) {
     gate.HostMouse(now_.x, now_.y, now_.buttons);
   }
   held_.clear();
+}
+
+void FollowHostPointer(const PolledMouse& host, const MouseDriver& driver) {
+  int x = 0, y = 0;
+  if (!driver.Installed() || !host.Newest(x, y)) return;
+  driver.Clamp(x, y);
+  MovePointer(x, y);
 }
 
 }  // namespace viva::platform

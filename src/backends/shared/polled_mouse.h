@@ -16,6 +16,50 @@
 namespace viva::platform {
 
 class InputGate;
+class MouseDriver;
+class PolledMouse;
+
+// Where the host's pointer is on the game's screen. A new size of the window, or full
+// screen, puts a pointer that did not move over another point of the screen, and the
+// host then reports it again (at places that are not always where it rests); that is no
+// input. So a mouse event after the picture's box on the host changed only notes where
+// the host has the pointer, and the place on the screen changes at the next event that
+// moves it in the host's coordinates.
+class HostPointer {
+ public:
+  // The picture's box in the host's coordinates (the window's size, or the canvas's
+  // place and size on the page).
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box&) const = default;
+  };
+  // A mouse event: the pointer at (hostX, hostY) in the box's coordinates, over the
+  // screen's pixel (x, y).
+  void At(Box box, int hostX, int hostY, int x, int y) {
+    const bool moved = hostX != hostX_ || hostY != hostY_;
+    if (!known_ || (box == box_ && moved)) {
+      x_ = x;
+      y_ = y;
+    }
+    known_ = true;
+    box_ = box;
+    hostX_ = hostX;
+    hostY_ = hostY;
+  }
+  int X() const { return x_; }
+  int Y() const { return y_; }
+
+ private:
+  bool known_ = false;
+  Box box_;
+  int hostX_ = 0, hostY_ = 0;
+  int x_ = 0, y_ = 0;
+};
+
+// The pointer on view follows the host's mouse where time passes: it is moved
+// (platform::MovePointer) to the host's newest place, held to the ranges the program set,
+// as a mouse driver keeps its pointer where the mouse is.
+void FollowHostPointer(const PolledMouse& host, const MouseDriver& driver);
 
 class PolledMouse {
  public:
@@ -30,6 +74,12 @@ class PolledMouse {
   // The program reads the mouse at nowMs: what it may see goes to the gate, before the
   // gate's poll of this read.
   void Read(int64_t nowMs, InputGate& gate);
+  // The newest host state's place, read or not; false before the host sent any.
+  bool Newest(int& x, int& y) const {
+    x = now_.x;
+    y = now_.y;
+    return haveHost_;
+  }
 
  private:
   struct State {

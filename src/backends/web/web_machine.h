@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser back end: the adapter's memory on a canvas, the page's keyboard and mouse,
-// the speaker through Web Audio. The program's polls and delays yield to the browser.
+// The browser back end: the real-time machine over the page, which shows the adapter's
+// memory on a canvas, takes the page's keyboard and mouse, sounds the speaker through Web
+// Audio and keeps files in IndexedDB. The program's polls and delays yield to the
+// browser (ASYNCIFY): while they sleep, the page's events come in.
+//
+// The page's input reaches the game only through RealTimeMachine's Host* calls (see
+// backends/shared/realtime_machine.h): keys through the host key rule, the mouse with
+// the canvas's box. Touch input (a tap on the board) goes the same way: HostMouse with
+// the point in CSS pixels and the canvas's box, a press and then a release.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "machine/platform.h"
+#include "backends/shared/realtime_machine.h"
 
 namespace viva::platform {
 
@@ -15,35 +22,26 @@ struct WebOptions {
   int volume = 50;    // 0..100
 };
 
-class WebMachine : public Backend {
+class WebMachine {
  public:
   explicit WebMachine(const WebOptions& options);
-  ~WebMachine() override;
+  ~WebMachine();
   WebMachine(const WebMachine&) = delete;
   WebMachine& operator=(const WebMachine&) = delete;
 
-  // Called when the page is hidden or closed, while the program waits: keeps what a
-  // window close would keep (the best-ten table). It must not wait (the program is
-  // asleep); its errors are shown, not fatal.
-  void SetHideSaver(std::function<void()> save);
+  Backend& Machine();
+  RealTimeMachine& RealTime();
 
-  bool KeyWaiting() override;
-  uint8_t ReadKeyByte() override;
-  void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) override;
-  void ToneOn(unsigned hz) override;
-  void ToneOff() override;
-  void Delay(unsigned ms) override;
-  uint64_t NowMs() override;
-  void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) override;
-  void TextMode() override;
-  void ShowError(const std::string& message) override;
-  void ShowNotice(const std::string& message) override;
-  void FileWritten(const std::string& path) override;
+  // Called when the page is hidden or closed, while the program waits: saves what a
+  // window close would save (the best-ten table) into the folder it is given, from which
+  // the page keeps it at once. It must not wait (the program is asleep); its errors are
+  // shown, not fatal. Returns false when there was nothing to save.
+  void SetHideSaver(std::function<bool(const std::string& dir)> save);
 
-  struct Impl;
+  struct Page;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Page> page_;
 };
 
 }  // namespace viva::platform

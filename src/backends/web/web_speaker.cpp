@@ -12,8 +12,6 @@ namespace {
 // the program made them, so they land in a buffer not yet asked for.
 constexpr double kLatencyMs = 60;
 constexpr int kBlock = 1024;
-constexpr float kFullVolume = 0.4f;  // a square wave at full scale is harsh
-constexpr size_t kMaxQueued = 4096;  // an audio device that never asks keeps no backlog
 
 // 0 when the browser has no Web Audio; else the context's sample rate.
 EM_JS(int, JsAudioStart, (void* self, int block), {
@@ -63,44 +61,31 @@ EM_JS(void, JsAudioPause, (int pause), {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void viva_audio_render(void* self, float* out, int count) {
-  static_cast<WebSpeaker*>(self)->Render(out, count);
+  if (count > 0) static_cast<WebSpeaker*>(self)->Render(out, count);
 }
 
-WebSpeaker::WebSpeaker(int volume) : volume_(volume), clock_(kLatencyMs) {}
+WebSpeaker::WebSpeaker(int volume) : feed_(volume, kLatencyMs) {}
 
 void WebSpeaker::Unlock() {
-  if (volume_ <= 0) return;
-  int rate = JsAudioStart(this, kBlock);
-  if (rate > 0 && rate_ == 0) {
-    rate_ = rate;
-    renderer_ = std::make_unique<SquareWaveRenderer>(rate_, kFullVolume * volume_ / 100.0f);
-  }
+  if (feed_.Volume() <= 0) return;
+  feed_.Start(JsAudioStart(this, kBlock));
 }
 
 void WebSpeaker::Idle(double programMs) {
-  if (rate_ == 0 || paused_ || !clock_.QuietFor(programMs, 2000)) return;
+  if (!feed_.Started() || paused_ || !feed_.MayRest(programMs)) return;
   JsAudioPause(1);
   paused_ = true;
 }
 
 void WebSpeaker::Change(double programMs, unsigned hz) {
-  if (rate_ == 0) return;  // no gesture yet: no tone is owed
+  if (!feed_.Started()) return;  // no gesture yet: no tone is owed
   if (paused_) {
     JsAudioPause(0);
     paused_ = false;
   }
-  const double renderedMs = static_cast<double>(rendered_) * 1000.0 / rate_;
-  const double target = clock_.Place(programMs, hz, renderedMs);
-  if (incoming_.size() >= kMaxQueued) incoming_.erase(incoming_.begin());
-  incoming_.push_back({target, hz});
+  feed_.Change(programMs, hz);
 }
 
-void WebSpeaker::Render(float* out, int count) {
-  if (!renderer_ || count <= 0) return;
-  for (const ToneChange& c : incoming_) renderer_->Add(c);
-  incoming_.clear();
-  renderer_->Render(rendered_, out, static_cast<size_t>(count));
-  rendered_ += count;
-}
+void WebSpeaker::Render(float* out, int count) { feed_.Render(out, static_cast<size_t>(count)); }
 
 }  // namespace viva::platform

@@ -2,12 +2,7 @@
 // The speaker in the browser: the program's tone changes, stamped on its clock, rendered
 // by Web Audio a fixed latency later as the window build renders them.
 #pragma once
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "backends/shared/speaker.h"
-#include "backends/shared/tone_clock.h"
+#include "backends/shared/tone_feed.h"
 
 namespace viva::platform {
 
@@ -23,13 +18,8 @@ class WebSpeaker {
   void Render(float* out, int count);
 
  private:
-  int volume_;
-  int rate_ = 0;  // 0: no audio yet
-  std::unique_ptr<SquareWaveRenderer> renderer_;
-  std::vector<ToneChange> incoming_;
-  int64_t rendered_ = 0;
+  ToneFeed feed_;
   bool paused_ = false;
-  ToneClock clock_;
 };
 
 }  // namespace viva::platform

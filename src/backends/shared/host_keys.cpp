@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backends/web/web_keys.h"
+#include "backends/shared/host_keys.h"
 
 #include <optional>
 #include <string>
@@ -18,12 +18,12 @@ struct Named {
 
 // KeyboardEvent.code and .key share these names for the extended keys.
 constexpr Named kNamed[] = {
-    {"Enter", KeyName::Enter},   {"NumpadEnter", KeyName::Enter},
-    {"Escape", KeyName::Esc},    {"Backspace", KeyName::Backspace},
-    {"Tab", KeyName::Tab},       {"ArrowUp", KeyName::Up},
-    {"ArrowDown", KeyName::Down}, {"ArrowLeft", KeyName::Left},
-    {"ArrowRight", KeyName::Right}, {"Home", KeyName::Home},
-    {"End", KeyName::End},       {"PageUp", KeyName::PageUp},
+    {"Enter", KeyName::Enter},       {"NumpadEnter", KeyName::Enter},
+    {"Escape", KeyName::Esc},        {"Backspace", KeyName::Backspace},
+    {"Tab", KeyName::Tab},           {"ArrowUp", KeyName::Up},
+    {"ArrowDown", KeyName::Down},    {"ArrowLeft", KeyName::Left},
+    {"ArrowRight", KeyName::Right},  {"Home", KeyName::Home},
+    {"End", KeyName::End},           {"PageUp", KeyName::PageUp},
     {"PageDown", KeyName::PageDown}, {"Insert", KeyName::Insert},
     {"Delete", KeyName::Delete},
 };
@@ -46,8 +46,10 @@ std::optional<KeyName> NamedKey(std::string_view name) {
 // The Latin letter or digit on the key at this place of a US keyboard, so that Alt-S is
 // the same key whatever layout is active.
 char LatinAt(std::string_view code) {
-  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') return code[3];
-  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
+  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+    return code[3];
+  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+    return code[5];
   return 0;
 }
 
@@ -56,14 +58,19 @@ bool BrowserKey(KeyName k) { return k == KeyName::F5 || k == KeyName::F11 || k =
 
 }  // namespace
 
-DomKeyAction MapDomKey(const DomKey& in) {
-  DomKeyAction out;
+HostKeyAction MapHostKey(const HostKey& in) {
+  HostKeyAction out;
   bool ctrl = in.ctrl, alt = in.alt;
   if (ctrl && alt) ctrl = alt = false;  // AltGr: a typed character
   if (in.meta) return out;
   if (alt && (in.code == "Enter" || in.code == "NumpadEnter")) {
     out.fullscreen = true;
     out.keepFromBrowser = true;
+    return out;
+  }
+  // Desktops often take PrintScreen for themselves: Ctrl+F5 does the same.
+  if (in.screenshots && (in.code == "PrintScreen" || (ctrl && !in.shift && in.code == "F5"))) {
+    out.screenshot = true;
     return out;
   }
   // The keypad's keys are extended keys while Num Lock is off: .key then names them.
@@ -84,13 +91,17 @@ DomKeyAction MapDomKey(const DomKey& in) {
       if (bytes) out.bytes = *bytes;
       // Ctrl keys stay the browser's too (Ctrl+R, Ctrl+W).
       out.keepFromBrowser = alt;
+    } else {
+      out.text = true;
     }
     return out;
   }
   // A character key: it types what the active layout puts on it.
+  out.text = true;
+  if (in.key.empty()) return out;  // the window: its text comes apart
   size_t i = 0;
   const char32_t c = NextCodePoint(in.key, i);
-  if (i != in.key.size() || in.key.empty()) return out;  // "Shift", "Dead", ...
+  if (i != in.key.size()) return out;  // "Shift", "Dead", ...
   if (auto bytes = TextKeyBytes(c)) {
     out.bytes = *bytes;
     out.keepFromBrowser = true;

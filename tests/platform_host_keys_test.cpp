@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser's key presses as key bytes: the same bytes as the window build, and only
-// the game's keys kept from the browser.
+// Key presses as key bytes, one rule for the window and the page: the page keeps only
+// the game's keys from the browser; the window saves the screen on its own keys.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backends/web/web_keys.h"
+#include "backends/shared/host_keys.h"
 
 namespace viva::platform {
 namespace {
@@ -20,7 +20,7 @@ struct Case {
   const char* what;
 };
 
-TEST(WebKeys, MapsAsTheWindowBuildDoes) {
+TEST(HostKeys, MapsAKeyByItsPlaceAndMeaning) {
   const std::vector<Case> cases = {
       {"Enter", "Enter", false, false, false, {13}, true, "Enter"},
       {"NumpadEnter", "Enter", false, false, false, {13}, true, "keypad Enter"},
@@ -49,21 +49,53 @@ TEST(WebKeys, MapsAsTheWindowBuildDoes) {
       {"KeyA", "€", false, false, false, {}, false, "a character CP866 lacks"},
   };
   for (const Case& c : cases) {
-    DomKeyAction a = MapDomKey({c.code, c.key, c.shift, c.ctrl, c.alt, false});
+    HostKeyAction a = MapHostKey({c.code, c.key, c.shift, c.ctrl, c.alt, false});
     EXPECT_EQ(a.bytes, c.bytes) << c.what;
     EXPECT_EQ(a.keepFromBrowser, c.kept) << c.what;
     EXPECT_FALSE(a.fullscreen) << c.what;
   }
 }
 
-TEST(WebKeys, AltEnterIsFullScreenAndMetaIsTheBrowsers) {
-  DomKeyAction full = MapDomKey({"Enter", "Enter", false, false, true, false});
+TEST(HostKeys, AltEnterIsFullScreenAndMetaIsTheBrowsers) {
+  HostKeyAction full = MapHostKey({"Enter", "Enter", false, false, true, false});
   EXPECT_TRUE(full.fullscreen);
   EXPECT_TRUE(full.bytes.empty());
   EXPECT_TRUE(full.keepFromBrowser);
-  DomKeyAction meta = MapDomKey({"KeyR", "r", false, false, false, true});
+  HostKeyAction meta = MapHostKey({"KeyR", "r", false, false, false, true});
   EXPECT_TRUE(meta.bytes.empty());
   EXPECT_FALSE(meta.keepFromBrowser);
+}
+
+// The window names keys as the page does but leaves the meaning empty except for the
+// keypad without Num Lock: the characters come as typed text.
+TEST(HostKeys, TheWindowsKeysAndTypedText) {
+  struct WindowCase {
+    const char* code;
+    const char* key;
+    bool shift, ctrl, alt;
+    std::vector<uint8_t> bytes;
+    bool text, screenshot;
+    const char* what;
+  } cases[] = {
+      {"KeyN", "", false, false, false, {}, true, false, "a letter types its text"},
+      {"Numpad8", "", false, false, false, {}, true, false, "keypad 8 with Num Lock: text"},
+      {"Numpad8", "ArrowUp", false, false, false, {0, 72}, false, false, "keypad 8 without"},
+      {"Numpad5", "Clear", false, false, false, {}, false, false, "keypad 5 without: nothing"},
+      {"KeyS", "", false, false, true, {0, 31}, false, false, "Alt-S by its place"},
+      {"BracketLeft", "", false, false, true, {}, true, false, "Alt with no letter: its text"},
+      {"KeyQ", "", false, true, true, {}, true, false, "AltGr: its text"},
+      {"PrintScreen", "", false, false, false, {}, false, true, "PrintScreen saves the screen"},
+      {"F5", "", false, true, false, {}, false, true, "so does Ctrl+F5"},
+      {"F5", "", true, true, false, {0, 98}, false, false, "not Ctrl+Shift+F5"},
+  };
+  for (const WindowCase& c : cases) {
+    HostKey k{c.code, c.key, c.shift, c.ctrl, c.alt, false};
+    k.screenshots = true;
+    const HostKeyAction a = MapHostKey(k);
+    EXPECT_EQ(a.bytes, c.bytes) << c.what;
+    EXPECT_EQ(a.text, c.text) << c.what;
+    EXPECT_EQ(a.screenshot, c.screenshot) << c.what;
+  }
 }
 
 }  // namespace
