@@ -3,7 +3,7 @@
 # make test   installs what the tests need, builds everything, runs every test
 #             (no display or sound device needed)
 # make soak   100,000 random whole games (SOAK_GAMES=N), a few minutes on six cores
-# make web    builds the browser version into build-web/; make web-run serves it
+# make web    builds the browser version, its site in build-web/site/; make web-run serves it
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -90,7 +90,7 @@ web-build:
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-run: web
-	tools/serve-web.sh $(WEB_BUILD)
+	tools/serve-web.sh $(WEB_BUILD)/site
 
 install: all
 	cmake --install $(BUILD)

@@ -238,8 +238,11 @@ class FolderLock {
       }
       WaitOnOtherProgram(kLockRetryMs);
     }
+    TableLocked(folder_ = folder);
+    locked_ = true;
   }
   ~FolderLock() {
+    if (locked_) TableUnlocked(folder_);
     if (fd_ >= 0) ::close(fd_);  // closing drops the lock
   }
   FolderLock(const FolderLock&) = delete;
@@ -252,6 +255,8 @@ class FolderLock {
   int fd_ = -1;
   int err_ = 0;
   bool busy_ = false;
+  bool locked_ = false;
+  std::string folder_;
 };
 
 }  // namespace

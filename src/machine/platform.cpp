@@ -111,6 +111,14 @@ void MovePointer(int x, int y) {
   if (g_pointerMover) g_pointerMover(x, y);
 }
 
+void TableLocked(const std::string& folder) {
+  if (HasBackend()) Machine().TableLocked(folder);
+}
+
+void TableUnlocked(const std::string& folder) {
+  if (HasBackend()) Machine().TableUnlocked(folder);
+}
+
 bool Tracing() { return g_trace != nullptr; }
 
 void SetTraceSink(std::FILE* sink) {

@@ -47,6 +47,10 @@ class Backend {
   // The program waits on another program (a lock it holds) for up to ms milliseconds of
   // real time; the window keeps handling its events, so a close is seen meanwhile.
   virtual void WaitOnOtherProgram(unsigned ms);
+  // A table file's folder is locked for a read and replacement, and unlocked again: a
+  // back end that keeps the file elsewhere brings in what is kept there now.
+  virtual void TableLocked(const std::string& folder) { (void)folder; }
+  virtual void TableUnlocked(const std::string& folder) { (void)folder; }
 };
 
 void SetBackend(Backend* backend);
@@ -68,6 +72,8 @@ void TextMode();
 void HostTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 void FileWritten(const std::string& path);  // tells the back end, if there is one
 void WaitOnOtherProgram(unsigned ms);       // through the back end, if there is one
+void TableLocked(const std::string& folder);  // likewise
+void TableUnlocked(const std::string& folder);
 
 // The pointer on view follows the host's mouse wherever time passes (delays, tones,
 // frames shown), as a mouse driver moves its pointer at every interrupt; what the

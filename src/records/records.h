@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/pstring.h"
 
@@ -41,6 +43,9 @@ bool RecordsLoaded();
 bool RecordsChanged();
 // True while SaveRecords runs (a failure in it is not a reason to save again).
 bool SavingRecords();
+// This run's results that no save has written yet, in the order they were entered: a
+// host that cannot wait for a save on its way out keeps them elsewhere.
+const std::vector<std::pair<PString<10>, int16_t>>& UnsavedResults();
 // The name typed so far while EnterName runs, else ten spaces: a result whose entry was
 // cut short still goes into the table.
 PString<10> NameTypedSoFar();

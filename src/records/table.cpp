@@ -180,6 +180,7 @@ void InsertRecord(const PString<10>& name, int16_t moves) {
 bool RecordsLoaded() { return loaded; }
 bool SavingRecords() { return saving; }
 bool RecordsChanged() { return !newResults.empty(); }
+const std::vector<std::pair<PString<10>, int16_t>>& UnsavedResults() { return newResults; }
 
 PString<10> NameTypedSoFar() { return NameEntryOpen ? NameEntry : PString<10>("          "); }
 

@@ -10,7 +10,8 @@ import puppeteer from 'puppeteer-core';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 export function browserPath() {
@@ -25,8 +26,9 @@ export function browserPath() {
 // A folder of static files on 127.0.0.1; `override(name)` may answer a file itself.
 export async function serve(dir, override = () => null) {
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') ||
-        'index.html';
+    // A folder's page is its index.html, as on a static host.
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '')
+                     .replace(/(^|\/)$/, '$1index.html');
     const own = override(name);
     if (own) {
       res.writeHead(own.status, {'Content-Type': kTypes[path.extname(name)] || 'text/plain'});
@@ -50,7 +52,7 @@ export async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'viva-chromium-'));
   const args = ['--headless=new', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`, '--autoplay-policy=user-gesture-required'];
+                `--user-data-dir=${profile}`, '--autoplay-policy=user-gesture-required', '--lang=ru-RU', '--accept-lang=ru-RU,ru'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: browserPath(), headless: true, args,
                                           defaultViewport: {width: 900, height: 700}});
@@ -71,21 +73,38 @@ export async function openPage(browser) {
   return {page, errors, cdp};
 }
 
-// A site for one test: the built page with a data package made from dataDir.
+// A site for one test, as make-site.sh writes it: the built code with the built data
+// package, or one packed from dataDir.
 export function makeSite(webBuild, src, dataDir) {
-  const site = tempDir('viva-site-');
-  for (const f of ['index.html', 'viva.js', 'viva.wasm']) {
-    fs.copyFileSync(path.join(webBuild, f), path.join(site, f));
-  }
+  const parts = tempDir('viva-parts-');
+  for (const f of ['viva.js', 'viva.wasm']) fs.copyFileSync(path.join(webBuild, f), path.join(parts, f));
   if (dataDir) {
-    const r = spawnSync(path.join(src, 'web/pack-data.sh'), [dataDir, 'viva'], {cwd: site});
+    const r = spawnSync(path.join(src, 'web/pack-data.sh'), [dataDir, 'viva'], {cwd: parts});
     if (r.status !== 0) throw new Error('pack-data.sh failed: ' + r.stderr);
   } else {
-    for (const f of ['viva.data', 'viva-data.js']) {
-      fs.copyFileSync(path.join(webBuild, f), path.join(site, f));
+    for (const f of ['viva.data', 'viva-data.js', 'viva-late.data', 'viva-late.json']) {
+      fs.copyFileSync(path.join(webBuild, f), path.join(parts, f));
     }
   }
+  const site = path.join(tempDir('viva-site-'), 'site');
+  const r = spawnSync(path.join(src, 'web/make-site.sh'), [parts, src, site]);
+  if (r.status !== 0) throw new Error('make-site.sh failed: ' + r.stderr);
   return site;
+}
+
+// The site's file of that plain name ('viva.wasm' is 'viva.<hash>.wasm').
+export function siteFile(site, plain) {
+  const dot = plain.lastIndexOf('.');
+  const re = new RegExp('^' + plain.slice(0, dot).replace('.', '\\.') + '\\.[0-9a-f]{12}' +
+                        plain.slice(dot).replace('.', '\\.') + '$');
+  return fs.readdirSync(site).find(f => re.test(f));
+}
+
+// Opens the page and starts the game with the page's start button, as a player would.
+export async function begin(page, url) {
+  if (url) await page.goto(url);
+  await page.waitForSelector('#play:not([disabled])', {timeout: 20000});
+  await page.click('#play');
 }
 
 // Folders made for a run, removed when it ends.
@@ -197,59 +216,49 @@ export async function compareCanvasWith(page, pngUrl) {
 // What the page shows in its error and notice boxes and its output area.
 export async function pageText(page) {
   return page.evaluate(() => ({
-    error: document.getElementById('error').hidden ? '' : document.getElementById('error').textContent,
-    notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+    error: document.getElementById('error').hidden ? '' : document.querySelector('#error span').textContent,
+    notice: document.getElementById('notice').hidden ? '' : document.querySelector('#notice span').textContent,
     output: document.getElementById('output').textContent,
     state: document.body.dataset.state,
     exit: document.body.dataset.exit,
   }));
 }
 
-// The files IDBFS keeps for /records, read straight from IndexedDB.
+// The table the page keeps for its copy (its folder), read straight from IndexedDB:
+// bytes, or the stored value as it is when it is no table.
 export async function storedRecords(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
-    const req = indexedDB.open('/records');
+    const folder = location.pathname.replace(/[^/]*$/, '');
+    const req = indexedDB.open('viva:' + folder);
     req.onerror = () => reject(String(req.error));
     req.onsuccess = () => {
       const db = req.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve({});
-      const out = {};
-      const cur = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-      cur.onsuccess = () => {
-        const c = cur.result;
-        if (!c) {
-          db.close();
-          return resolve(out);
-        }
-        const d = c.value && c.value.contents;  // a view of bytes, signed or not
-        out[c.key] = d ? Array.from(new Uint8Array(d.buffer, d.byteOffset, d.byteLength))
-                       : (c.value && c.value.mode ? 'dir' : c.value);
-        c.continue();
+      if (!db.objectStoreNames.contains('table')) return resolve(undefined);
+      const get = db.transaction('table').objectStore('table').get('RECORDS');
+      get.onsuccess = () => {
+        db.close();
+        const v = get.result;
+        resolve(v && v.bytes instanceof Uint8Array ? Array.from(v.bytes) : v);
       };
     };
   }));
 }
 
-// Puts entries into IDBFS's store for /records (the store exists once the page ran).
-export async function storeRecords(page, entries) {
-  return page.evaluate(list => new Promise((resolve, reject) => {
-    const req = indexedDB.open('/records');
+// Puts a value as the copy's stored table: {bytes} or {raw} (anything at all).
+export async function storeRecords(page, e) {
+  return page.evaluate(e => new Promise((resolve, reject) => {
+    const folder = location.pathname.replace(/[^/]*$/, '');
+    const req = indexedDB.open('viva:' + folder, 1);
+    req.onupgradeneeded = () => req.result.createObjectStore('table');
     req.onerror = () => reject(String(req.error));
     req.onsuccess = () => {
       const db = req.result;
-      const tx = db.transaction('FILE_DATA', 'readwrite');
-      const st = tx.objectStore('FILE_DATA');
-      for (const e of list) {
-        if (e.remove) {
-          st.delete(e.path);
-          continue;
-        }
-        const value = 'raw' in e ? e.raw : e.dir ? {timestamp: new Date(), mode: 0o40777}
-                            : {timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(e.bytes)};
-        st.put(value, e.path);
-      }
+      const tx = db.transaction('table', 'readwrite');
+      const st = tx.objectStore('table');
+      if (e.remove) st.delete('RECORDS');
+      else st.put('raw' in e ? e.raw : {bytes: new Uint8Array(e.bytes), time: Date.now()}, 'RECORDS');
       tx.oncomplete = () => { db.close(); resolve(); };
       tx.onerror = () => reject(String(tx.error));
     };
-  }), entries);
+  }), e);
 }

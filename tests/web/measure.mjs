@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the browser build:   node tests/web/measure.mjs [WEB_BUILD] [RUNS]
-//   the page's transfer size gzipped, file by file;
-//   page opened -> the title dissolve begins, and the dissolve's length (from the page's
-//   own trace of the copies), over RUNS loads;
-//   the browser's CPU (all its processes) while the board waits for input.
+//   the site's transfer size gzipped, file by file (what a first visit fetches before
+//   the title, and the rest the service worker keeps);
+//   page opened -> ready to start, start -> the title dissolve begins, and the dissolve's
+//   length (from the page's own trace of the copies), over RUNS loads;
+//   the browser's CPU (all its processes) in the dissolve and while the board waits,
+//   on a desktop window and on a phone's viewport.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -11,25 +13,29 @@ import * as b from './browser.mjs';
 
 const webBuild = path.resolve(process.argv[2] || 'build-web');
 const runs = Number(process.argv[3] || 5);
-const files = ['index.html', 'viva.js', 'viva.wasm', 'viva-data.js', 'viva.data'];
+const site = path.join(webBuild, 'site');
+// Before the title: the page, the code, the data; the rest (icons, credits, the
+// service worker's copies) comes after it.
+const first = ['index.html', 'viva.js', 'viva.wasm', 'viva-data.js', 'viva.data'];
 
 let total = 0, raw = 0;
-console.log('transfer size (gzip -9):');
-for (const f of files) {
-  const data = fs.readFileSync(path.join(webBuild, f));
+console.log('first visit before the title, transfer size (gzip -9):');
+for (const f of first) {
+  const name = f === 'index.html' ? f : b.siteFile(site, f);
+  const data = fs.readFileSync(path.join(site, name));
   const gz = zlib.gzipSync(data, {level: 9}).length;
   total += gz;
   raw += data.length;
-  console.log(`  ${f.padEnd(14)} ${String(data.length).padStart(9)} -> ${String(gz).padStart(9)} bytes`);
+  console.log(`  ${name.padEnd(26)} ${String(data.length).padStart(9)} -> ${String(gz).padStart(9)} bytes`);
 }
-console.log(`  ${'all'.padEnd(14)} ${String(raw).padStart(9)} -> ${String(total).padStart(9)} bytes`);
+console.log(`  ${'all'.padEnd(26)} ${String(raw).padStart(9)} -> ${String(total).padStart(9)} bytes`);
 
 function median(xs) {
   const s = [...xs].sort((x, y) => x - y);
   return s[Math.floor(s.length / 2)];
 }
 
-// CPU seconds of a process and all its descendants, from /proc.
+// CPU seconds of a process and each of its descendants, from /proc, by pid.
 function cpuSeconds(rootPid) {
   const tick = 100;  // USER_HZ
   const children = new Map();
@@ -47,51 +53,75 @@ function cpuSeconds(rootPid) {
       // gone meanwhile
     }
   }
-  let sum = 0;
+  const out = new Map();
   const todo = [rootPid];
   while (todo.length) {
     const p = todo.pop();
-    sum += stats.get(p) || 0;
+    out.set(p, stats.get(p) || 0);
     todo.push(...(children.get(p) || []));
   }
-  return sum;
+  return out;
 }
 
-const site = b.makeSite(webBuild, path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..'), null);
 const server = await b.serve(site);
 const {browser, close} = await b.launch();
+
+// CPU share of one core used by the browser over ms.
+async function cpuOver(ms) {
+  const pid = browser.process().pid;
+  const before = cpuSeconds(pid);
+  await b.sleep(ms);
+  // Processes of pages closed meanwhile drop out; new ones count from zero.
+  let used = 0;
+  for (const [p, s] of cpuSeconds(pid)) used += s - (before.get(p) || 0);
+  return 100 * used / (ms / 1000);
+}
+
+const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3};
 try {
-  const begins = [], lengths = [];
-  for (let i = 0; i < runs; ++i) {
-    const {page} = await b.openPage(browser);
-    await page.goto(server.url + '?trace=1');
+  for (const [label, viewport] of [['desktop 900 x 700', null], ['phone 390 x 844', kPhone]]) {
+    const ready = [], begins = [], lengths = [], dissolve = [];
+    for (let i = 0; i < runs; ++i) {
+      const {page} = await b.openPage(browser);
+      if (viewport) await page.setViewport(viewport);
+      const opened = Date.now();
+      await page.goto(server.url + '?trace=1&nosw');
+      await page.waitForSelector('#play:not([disabled])');
+      ready.push(Date.now() - opened);
+      const startAt = await page.evaluate(() => {
+        document.getElementById('play').click();
+        return performance.now();
+      });
+      await b.sleep(300);
+      dissolve.push(await cpuOver(2000));
+      await b.waitFor(page, () => document.body.dataset.state === 'playing');
+      await b.waitIdle(page);
+      const lines = await b.trace(page);
+      const time = l => Number(l.split(' ')[0]);
+      const copies = lines.filter(l => / DrvCopyRect /.test(l));
+      const end = lines.find(l => / ToneOff$/.test(l) && time(l) >= time(copies[copies.length - 1]));
+      begins.push(Math.round(time(copies[0]) - startAt));
+      lengths.push(time(end) - time(copies[0]));
+      await page.close();
+    }
+    console.log(`${label}:`);
+    console.log(`  page opened -> ready to start: median ${median(ready)} ms (${ready.join(', ')})`);
+    console.log(`  start -> title dissolve begins: median ${median(begins)} ms (${begins.join(', ')})`);
+    console.log(`  title dissolve lasts: median ${median(lengths)} ms (${lengths.join(', ')}; 2520 wanted)`);
+    console.log(`  browser CPU in the dissolve: median ${median(dissolve).toFixed(1)} % of one core ` +
+                `(${dissolve.map(x => x.toFixed(1)).join(', ')})`);
+
+    const {page, cdp} = await b.openPage(browser);
+    if (viewport) await page.setViewport(viewport);
+    await b.begin(page, server.url + '?nosw');
     await b.waitFor(page, () => document.body.dataset.state === 'playing');
     await b.waitIdle(page);
-    const lines = await b.trace(page);
-    const time = l => Number(l.split(' ')[0]);
-    const copies = lines.filter(l => / DrvCopyRect /.test(l));
-    const end = lines.find(l => / ToneOff$/.test(l) && time(l) >= time(copies[copies.length - 1]));
-    begins.push(time(copies[0]));
-    lengths.push(time(end) - time(copies[0]));
+    await b.press(page, cdp, ['Enter']);
+    await b.press(page, cdp, ['Enter']);
+    await b.sleep(3000);  // the speaker goes quiet after 2 s of silence
+    console.log(`  browser CPU while the board waits: ${(await cpuOver(10000)).toFixed(1)} % of one core`);
     await page.close();
   }
-  console.log(`page opened -> title dissolve begins: median ${median(begins)} ms (${begins.join(', ')})`);
-  console.log(`title dissolve lasts: median ${median(lengths)} ms (${lengths.join(', ')}; 2520 wanted)`);
-
-  const {page, cdp} = await b.openPage(browser);
-  await page.goto(server.url);
-  await b.waitFor(page, () => document.body.dataset.state === 'playing');
-  await b.waitIdle(page);
-  await b.press(page, cdp, ['Enter']);
-  await b.press(page, cdp, ['Enter']);
-  await b.sleep(3000);  // the speaker goes quiet after 2 s of silence
-  const pid = browser.process().pid;
-  const seconds = 10;
-  const before = cpuSeconds(pid);
-  await b.sleep(seconds * 1000);
-  const used = cpuSeconds(pid) - before;
-  console.log(`browser CPU while the board waits: ${(100 * used / seconds).toFixed(1)} % of one core`);
-  await page.close();
 } finally {
   await close();
   server.close();

@@ -72,6 +72,8 @@ class RealTimeHost {
   virtual void ShowError(const std::string& message) { (void)message; }
   virtual void ShowNotice(const std::string& message) { (void)message; }
   virtual void FileWritten(const std::string& path) { (void)path; }
+  virtual void TableLocked(const std::string& folder) { (void)folder; }
+  virtual void TableUnlocked(const std::string& folder) { (void)folder; }
   // The program waits on another program (a lock it holds) for up to ms of real time;
   // a host with a window keeps handling its events meanwhile.
   virtual void WaitOnOtherProgram(unsigned ms) {
@@ -137,6 +139,8 @@ class RealTimeMachine : public Backend {
   void ShowError(const std::string& message) override;
   void ShowNotice(const std::string& message) override { host_.ShowNotice(message); }
   void FileWritten(const std::string& path) override { host_.FileWritten(path); }
+  void TableLocked(const std::string& folder) override { host_.TableLocked(folder); }
+  void TableUnlocked(const std::string& folder) override { host_.TableUnlocked(folder); }
   void WaitOnOtherProgram(unsigned ms) override;
 
  private:

@@ -16,6 +16,7 @@
 #include "backends/web/web_page.h"
 #include "backends/web/web_speaker.h"
 #include "host/data_location.h"
+#include "machine/files.h"
 #include "machine/video.h"
 
 namespace viva::platform {
@@ -26,9 +27,6 @@ namespace {
 constexpr unsigned kRestMs = 100;
 // A program that keeps busy without a delay still lets the page draw and take input.
 constexpr double kMaxBusyMs = 16;
-// Where the table is written when the page hides: a write into the storage's folder
-// would wait for the storage (its fsync), and the program cannot wait then.
-constexpr const char* kHideDir = "/records-now";
 
 // The page's clock (ms since it opened) as the time the pacing units take.
 PaceTime PaceAt(double ms) {
@@ -62,17 +60,26 @@ struct WebMachine::Page : RealTimeHost {
       : speaker(o.volume),
         table(MakeRgbaTable()),
         frame(static_cast<size_t>(kScreenWidth) * kScreenHeight),
+        shown(frame.size()),
         machine(*this, o.mouse, RestTimes{kRestMs, kRestMs}) {}
 
   WebSpeaker speaker;
   ArgbTable table;
   std::vector<uint32_t> frame;
+  std::vector<uint32_t> shown;  // what the page has
+  bool everShown = false;
   uint64_t shownVersion = ~uint64_t{0};
   bool shownGraphics = true;
   double lastYield = emscripten_get_now();
-  std::function<bool(const std::string&)> hideSaver;
+  std::function<void()> hideSaver;
+  std::function<bool()> textEntry;
+  bool textShown = false;
   bool running = true;
   bool inHideSave = false;
+  bool errorsAsNotices = false;
+  bool tableLocked = false;
+  // Input that came before the pictures and the dictionary were in (see Pump).
+  std::vector<std::vector<uint8_t>> heldKeys;
   RealTimeMachine machine;
 
   // --- RealTimeHost --------------------------------------------------------------
@@ -84,15 +91,57 @@ struct WebMachine::Page : RealTimeHost {
   void Present(PaceTime) override {
     const VideoMemory& v = Video();
     if (v.version == shownVersion && v.graphics == shownGraphics) return;
+    if (!web::FrameDue()) return;
     if (v.graphics) {
       ConvertVisible(v, table, frame.data(), kScreenWidth * 4);
     } else {
       std::fill(frame.begin(), frame.end(), 0xFF000000u);
     }
-    web::PutFrame(frame.data());
     shownVersion = v.version;
     shownGraphics = v.graphics;
+    // Only the rectangle that changed goes to the page: a dissolve changes a tile a frame,
+    // and the browser then redraws that much.
+    int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const uint32_t* now = frame.data() + static_cast<size_t>(y) * kScreenWidth;
+      const uint32_t* was = shown.data() + static_cast<size_t>(y) * kScreenWidth;
+      if (std::equal(now, now + kScreenWidth, was)) continue;
+      int l = 0, r = kScreenWidth - 1;
+      while (now[l] == was[l]) ++l;
+      while (now[r] == was[r]) --r;
+      x0 = std::min(x0, l);
+      x1 = std::max(x1, r);
+      y0 = std::min(y0, y);
+      y1 = y;
+    }
+    if (x1 < 0 && everShown) return;
+    if (!everShown) x0 = y0 = 0, x1 = kScreenWidth - 1, y1 = kScreenHeight - 1;
+    everShown = true;
+    for (int y = y0; y <= y1; ++y) {
+      const size_t at = static_cast<size_t>(y) * kScreenWidth;
+      std::copy(frame.begin() + static_cast<std::ptrdiff_t>(at + x0),
+                frame.begin() + static_cast<std::ptrdiff_t>(at + x1 + 1),
+                shown.begin() + static_cast<std::ptrdiff_t>(at + x0));
+    }
+    web::PutFrame(frame.data(), x0, y0, x1 - x0 + 1, y1 - y0 + 1);
   }
+
+  // The page shows a keyboard of its own while the game reads a typed text; input that
+  // came before the pictures and the dictionary were in goes to the machine once they
+  // are (the game reads them only after its title has had an input, so it never opens
+  // one that is not there).
+  void Pump() override {
+    const bool open = textEntry && textEntry();
+    if (open != textShown) {
+      textShown = open;
+      web::SetTextEntry(open);
+    }
+    if (heldKeys.empty() || !web::LateDataReady()) return;
+    for (const auto& bytes : heldKeys) machine.HostKey(bytes);
+    heldKeys.clear();
+  }
+
+  bool HoldInput() { return !web::LateDataReady(); }
 
   // Between the delays of a paced run the next delay yields soon enough.
   void Polled(bool inRun) override {
@@ -124,8 +173,8 @@ struct WebMachine::Page : RealTimeHost {
   }
 
   void ShowError(const std::string& message) override {
-    if (inHideSave) {
-      web::ShowPageNotice("The best-ten table could not be saved: " + message);
+    if (inHideSave || errorsAsNotices) {
+      web::ShowPageNote("not-saved", message);
       return;
     }
     // A runtime error ends the program: the screen goes dark, the message stays.
@@ -133,17 +182,33 @@ struct WebMachine::Page : RealTimeHost {
     Present(PaceTime::max());
     running = false;
     web::ShowPageError(message);
-    // A failed save has taken its temporary file away again; the storage may have it.
-    web::SaveStorage();
   }
 
   // Something the player should know at start (a table that will not be saved); the
   // game plays on.
   void ShowNotice(const std::string& message) override { web::ShowPageNotice(message); }
 
-  // The write's own fsync has already waited for the storage; this covers a write that
-  // did not reach it that way.
-  void FileWritten(const std::string&) override { web::SaveStorage(); }
+  // The table goes into the browser's storage under the lock taken at TableLocked; a
+  // write the storage refuses is a write error, as a full disk is: the results stay
+  // unsaved for the next try.
+  void FileWritten(const std::string& path) override {
+    if (!tableLocked) return;
+    std::string problem;
+    if (!web::StoreTable(path, problem))
+      RuntimeError(kWriteError, "write", path, "the browser's storage refused it: " + problem);
+  }
+
+  void TableLocked(const std::string& folder) override {
+    if (inHideSave || !web::StorageOn()) return;
+    web::LockStoredTable(folder + "/RECORDS");
+    tableLocked = true;
+  }
+
+  void TableUnlocked(const std::string&) override {
+    if (!tableLocked) return;
+    tableLocked = false;
+    web::UnlockStoredTable();
+  }
 
   // Gives the browser its turn: events are handled, the canvas shows.
   void Sleep(unsigned ms) {
@@ -154,16 +219,21 @@ struct WebMachine::Page : RealTimeHost {
   // --- the page's events (called while the program sleeps) ----------------------
 
   void Key(const EmscriptenKeyboardEvent& e, bool& handled) {
+    Key(HostKey{e.code, e.key, e.shiftKey != 0, e.ctrlKey != 0, e.altKey != 0, e.metaKey != 0},
+        e.repeat != 0, handled);
+  }
+
+  void Key(const HostKey& k, bool repeat, bool& handled) {
     speaker.Unlock();
-    const HostKeyAction a =
-        MapHostKey({e.code, e.key, e.shiftKey != 0, e.ctrlKey != 0, e.altKey != 0, e.metaKey != 0});
+    const HostKeyAction a = MapHostKey(k);
     handled = a.keepFromBrowser;
     if (a.fullscreen) {
-      if (!e.repeat) web::ToggleFullscreen();
+      if (!repeat) web::ToggleFullscreen();
       return;
     }
     if (!a.bytes.empty() && running) {
-      machine.HostKey(a.bytes);
+      if (HoldInput()) heldKeys.push_back(a.bytes);
+      else machine.HostKey(a.bytes);
       web::NoteKey();
       web::WakeUp();
     }
@@ -179,7 +249,7 @@ struct WebMachine::Page : RealTimeHost {
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
       buttons &= static_cast<uint16_t>(~ButtonBit(e.button));
     }
-    if (!machine.MouseInstalled() || !running) return;
+    if (!machine.MouseInstalled() || !running || HoldInput()) return;
     double bx = 0, by = 0, bw = 0, bh = 0;
     web::CanvasBox(bx, by, bw, bh);
     if (bw <= 0 || bh <= 0) return;
@@ -187,18 +257,22 @@ struct WebMachine::Page : RealTimeHost {
     web::WakeUp();
   }
 
-  // The table as a window close writes it, kept at once.
+  // A tap on the page's touch controls: the mouse at that pixel of the game's screen.
+  void Point(int x, int y, uint16_t buttons) {
+    speaker.Unlock();
+    if (!machine.MouseInstalled() || !running || HoldInput()) return;
+    machine.HostMouse(x + 0.5, y + 0.5, 0, 0, kScreenWidth, kScreenHeight, buttons);
+    web::WakeUp();
+  }
+
+  // The page is hidden or closed: what it would lose is kept at once (the saver must
+  // not wait; its errors are shown, not fatal).
   void Hidden() {
     if (!running || inHideSave || !hideSaver) return;
     inHideSave = true;
     try {
-      std::string problem;
-      if (hideSaver(kHideDir) && !web::KeepFileNow(std::string(kHideDir) + "/RECORDS",
-                                                   RecordsDir() + "/RECORDS", problem)) {
-        web::ShowPageNotice("The best-ten table could not be saved (" + problem + ").");
-      }
+      hideSaver();
     } catch (const ProgramExit&) {
-      // Shown by ShowError; the game plays on and tries again at its end.
     }
     inHideSave = false;
   }
@@ -234,6 +308,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void viva_page_hidden() {
   if (g_page) g_page->Hidden();
 }
 
+// The page's next display frame after one that left a newer screen unshown.
+extern "C" EMSCRIPTEN_KEEPALIVE void viva_present() {
+  if (g_page) g_page->Present(PaceTime::max());
+}
+
+// A tap or a touch control: a press or release at a point of the game's screen, as the
+// mouse gives it (buttons: 1 left, 2 right). The page's touch input comes here.
+extern "C" EMSCRIPTEN_KEEPALIVE void viva_host_mouse(int x, int y, int buttons) {
+  if (g_page) g_page->Point(x, y, static_cast<uint16_t>(buttons & 7));
+}
+
+// A key from the page's own controls (the text field of a touch screen, its Esc),
+// named as a keyboard event names it.
+extern "C" EMSCRIPTEN_KEEPALIVE void viva_host_key(const char* code, const char* key) {
+  if (!g_page) return;
+  bool handled = false;
+  g_page->Key(HostKey{code, key, false, false, false, false}, false, handled);
+}
+
 WebMachine::WebMachine(const WebOptions& options) : page_(std::make_unique<Page>(options)) {
   g_page = page_.get();
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -243,6 +336,8 @@ WebMachine::WebMachine(const WebOptions& options) : page_(std::make_unique<Page>
   emscripten_set_mouseup_callback(window, nullptr, true, OnMouse);
   emscripten_set_visibilitychange_callback(nullptr, true, OnVisibility);
   JsWatchPageHide();
+  // The page's start was a gesture: sound may start with the title.
+  page_->speaker.Unlock();
   web::SetPageState("playing");
 }
 
@@ -259,8 +354,12 @@ WebMachine::~WebMachine() {
 Backend& WebMachine::Machine() { return page_->machine; }
 RealTimeMachine& WebMachine::RealTime() { return page_->machine; }
 
-void WebMachine::SetHideSaver(std::function<bool(const std::string&)> save) {
-  page_->hideSaver = std::move(save);
+void WebMachine::SetHideSaver(std::function<void()> save) { page_->hideSaver = std::move(save); }
+
+void WebMachine::SetTextEntryProbe(std::function<bool()> open) {
+  page_->textEntry = std::move(open);
 }
+
+void WebMachine::SetErrorsAsNotices(bool on) { page_->errorsAsNotices = on; }
 
 }  // namespace viva::platform

@@ -6,8 +6,9 @@
 //
 // The page's input reaches the game only through RealTimeMachine's Host* calls (see
 // backends/shared/realtime_machine.h): keys through the host key rule, the mouse with
-// the canvas's box. Touch input (a tap on the board) goes the same way: HostMouse with
-// the point in CSS pixels and the canvas's box, a press and then a release.
+// the canvas's box. Touch input (a tap on the picture or the magnified board) goes the
+// same way: viva_host_mouse gives HostMouse the game's pixel, a press and then a
+// release; the touch screen's text field and Esc give viva_host_key the key's names.
 #pragma once
 #include <functional>
 #include <memory>
@@ -32,11 +33,15 @@ class WebMachine {
   Backend& Machine();
   RealTimeMachine& RealTime();
 
-  // Called when the page is hidden or closed, while the program waits: saves what a
-  // window close would save (the best-ten table) into the folder it is given, from which
-  // the page keeps it at once. It must not wait (the program is asleep); its errors are
-  // shown, not fatal. Returns false when there was nothing to save.
-  void SetHideSaver(std::function<bool(const std::string& dir)> save);
+  // Called when the page is hidden or closed, while the program waits: keeps what a
+  // window close would keep. It must not wait (the program is asleep); its errors are
+  // shown, not fatal.
+  void SetHideSaver(std::function<void()> save);
+  // Asked at the game's polls: true while it reads a typed text (the name entry).
+  void SetTextEntryProbe(std::function<bool()> open);
+  // While on, a runtime error is a notice beside the game, which goes on (a save before
+  // the game starts).
+  void SetErrorsAsNotices(bool on);
 
   struct Page;
 

@@ -11,23 +11,41 @@ namespace {
 
 // The page's own script (index.html) provides vivaPage; without it (a bare test page)
 // the calls fall back to the console.
-// The screen is a 640 x 350 canvas of its own; the page scales it onto the one shown.
-EM_JS(void, JsPutFrame, (const uint32_t* rgba), {
+// The screen is a 640 x 350 canvas of its own; the page scales it onto the one shown, at
+// the display's next frame: however often the program draws, the page draws once a frame.
+EM_JS(void, JsPutFrame, (const uint32_t* rgba, int x, int y, int w, int h), {
   if (!Module.vivaScreen) {
     var c = document.createElement("canvas");
     c.width = 640;
     c.height = 350;
     Module.vivaScreen = c;
-    Module.vivaContext = c.getContext("2d", {alpha: false});
-    Module.vivaImage = Module.vivaContext.createImageData(640, 350);
+    Module.vivaContext = c.getContext("2d", {alpha : false});
   }
-  Module.vivaImage.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
-  Module.vivaContext.putImageData(Module.vivaImage, 0, 0);
-  if (Module.vivaPage) {
-    Module.vivaPage.show(Module.vivaScreen);
-  } else if (Module.canvas) {
-    Module.canvas.getContext("2d").drawImage(Module.vivaScreen, 0, 0);
-  }
+  // A view of the program's memory, no copy (a new one each time: memory may have grown).
+  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
+  Module.vivaContext.putImageData(image, 0, 0, x, y, w, h);
+  var f = Module.vivaFrame || (Module.vivaFrame = {due : true, owed : false, shown : 0});
+  f.due = false;
+  f.owed = false;
+  requestAnimationFrame(function() {
+    f.due = true;
+    f.shown++;
+    if (Module.vivaPage) {
+      Module.vivaPage.show(Module.vivaScreen, {x : x, y : y, w : w, h : h});
+    } else if (Module.canvas) {
+      Module.canvas.getContext("2d").drawImage(Module.vivaScreen, 0, 0);
+    }
+    // A frame drawn meanwhile: shown at the next one.
+    if (f.owed) _viva_present();
+  });
+});
+
+// True when the page can take a frame now; else the page asks for it at its next one.
+EM_JS(int, JsFrameDue, (), {
+  var f = Module.vivaFrame;
+  if (!f || f.due) return 1;
+  f.owed = true;
+  return 0;
 });
 
 EM_JS(void, JsMessage, (const char* kind, const char* text), {
@@ -36,173 +54,94 @@ EM_JS(void, JsMessage, (const char* kind, const char* text), {
   else console.log(k + ': ' + t);
 });
 
+EM_JS(void, JsNote, (const char* id, const char* detail), {
+  var i = UTF8ToString(id), d = UTF8ToString(detail);
+  if (Module.vivaPage && Module.vivaPage.note) Module.vivaPage.note(i, d);
+  else console.log(i + ': ' + d);
+});
+
+// Whether the game reads a typed text (the name entry), for a page that must show a
+// keyboard of its own.
+EM_JS(void, JsTextEntry, (int open), {
+  if (Module.vivaPage && Module.vivaPage.textEntry) Module.vivaPage.textEntry(!!open);
+});
+
+// The pictures are fetched beside the game (index.html); true once they are in /data.
+EM_JS(int, JsLateReady, (), { return !Module.vivaLate || Module.vivaLate.ready ? 1 : 0; });
+
+// The page starts the game with the player's gesture (sound may start then).
+EM_JS(int, JsStarted, (),
+      { return !Module.vivaPage || !Module.vivaPage.waitStart || Module.vivaStarted ? 1 : 0; });
+
 EM_JS(void, JsState, (const char* state), {
   var s = UTF8ToString(state);
   if (Module.vivaPage) Module.vivaPage.state(s);
 });
 
-// A page that is going away keeps its last table in localStorage (written at once, unlike
-// IndexedDB); the next page puts it into the storage unless a later save superseded it.
-EM_JS(void, JsPendingSetup, (), {
-  Module.vivaPendingPrefix = "viva-pending:";
-  Module.vivaApplyPending = function(dir) {
-    var ls;
-    try {
-      ls = window.localStorage;
-    } catch (e) {
-      return;
-    }
-    if (!ls) return;
-    var applied = false;
-    for (var i = ls.length - 1; i >= 0; --i) {
-      var key = ls.key(i);
-      if (!key || key.indexOf(Module.vivaPendingPrefix) != 0) continue;
-      var path = key.substring(Module.vivaPendingPrefix.length);
-      if (path.indexOf(dir + "/") != 0) continue;
-      try {
-        var p = JSON.parse(ls.getItem(key));
-        var at = FS.analyzePath(path);
-        if (at.exists && FS.isDir(at.object.mode)) continue;  // not ours to replace
-        if (!at.exists || at.object.timestamp < p.time) {
-          FS.writeFile(path, Uint8Array.from(p.bytes));
-          applied = true;
-        }
-        ls.removeItem(key);
-      } catch (e) {
-        ls.removeItem(key);
-      }
-    }
-    if (applied) FS.syncfs(false, function() {});
-  };
-  Module.vivaClearPending = function() {
-    try {
-      var ls = window.localStorage;
-      for (var i = ls.length - 1; i >= 0; --i) {
-        var key = ls.key(i);
-        if (key && key.indexOf(Module.vivaPendingPrefix) == 0) ls.removeItem(key);
-      }
-    } catch (e) {
-    }
-  };
-});
+// The storage is the page's (web/storage.js); these wait on its operations.
+EM_JS(int, JsStorageBusy, (), { return Module.vivaStorage.state.busy; });
 
-// 1: being read, 2: ready, 3: none (the reason in vivaStore.problem).
-EM_JS(void, JsOpenStorage, (const char* dir), {
-  var path = UTF8ToString(dir);
-  var store = Module.vivaStore = {state: 1, problem: "", busy: false, again: false};
-  try {
-    FS.mkdir(path);
-  } catch (e) {
-  }
-  var hasDb = false;
-  try {
-    hasDb = typeof indexedDB !== 'undefined' && indexedDB !== null;
-  } catch (e) {
-  }
-  if (!hasDb) {
-    store.state = 3;
-    store.problem = 'this browser keeps no storage for the page';
-    return;
-  }
-  try {
-    FS.mount(IDBFS, {}, path);
-  } catch (e) {
-    store.state = 3;
-    store.problem = String(e);
-    return;
-  }
-  var done = false;
-  var timer = setTimeout(function() {
-    if (done) return;
-    done = true;
-    store.state = 3;
-    store.problem = 'the storage did not answer';
-  }, 5000);
-  FS.syncfs(true, function(err) {
-    if (done) return;
-    done = true;
-    clearTimeout(timer);
-    if (err) {
-      store.state = 3;
-      store.problem = String(err && err.message ? err.message : err);
-      // What the storage holds stays as it is: the table lives in the page only.
-      try {
-        FS.unmount(path);
-      } catch (e) {
-      }
-    } else {
-      store.state = 2;
-      Module.vivaApplyPending(path);
-    }
-  });
-});
+EM_JS(void, JsStorageOpen, (const char* path), { Module.vivaStorage.open(UTF8ToString(path)); });
+EM_JS(int, JsStorageOn, (), { return Module.vivaStorage.state.db ? 1 : 0; });
+EM_JS(void, JsStorageLock, (const char* path), { Module.vivaStorage.lock(UTF8ToString(path)); });
+EM_JS(void, JsStorageUnlock, (), { Module.vivaStorage.unlock(); });
+EM_JS(void, JsStorageStore, (const char* path), { Module.vivaStorage.store(UTF8ToString(path)); });
 
-EM_JS(int, JsStorageState, (), { return Module.vivaStore ? Module.vivaStore.state : 3; });
-EM_JS(int, JsStorageBusy, (), { return Module.vivaStore && Module.vivaStore.busy ? 1 : 0; });
-
-EM_JS(char*, JsStorageProblem, (), {
-  var s = Module.vivaStore ? Module.vivaStore.problem : "";
+// Which text: 0 the reason storage is off, 1 the last operation's failure (to be freed).
+EM_JS(char*, JsStorageText, (int which), {
+  var st = Module.vivaStorage.state;
+  var s = which ? st.error : st.problem;
   var n = lengthBytesUTF8(s) + 1;
   var p = _malloc(n);
   stringToUTF8(s, p, n);
   return p;
 });
 
-EM_JS(void, JsSaveStorage, (), {
-  var store = Module.vivaStore;
-  if (!store || store.state != 2) return;
-  Module.vivaClearPending();
-  if (store.busy) {
-    store.again = true;
-    return;
-  }
-  store.busy = true;
-  var run = function() {
-    store.again = false;
-    FS.syncfs(false, function(err) {
-      if (err) {
-        // Keep playing; the table stays in the page until the next save.
-        console.warn("The best-ten table was not stored: " + err);
-      }
-      if (store.again) run();
-      else store.busy = false;
+// Records of 13 bytes as RECORDS has them (length, ten name bytes, moves).
+EM_JS(int, JsBridge, (const uint8_t* records, int count, int aside), {
+  var list = [];
+  for (var i = 0; i < count; ++i) {
+    var r = records + 13 * i;
+    var len = Math.min(HEAPU8[r], 10);
+    list.push({
+      name : Array.from(HEAPU8.subarray(r + 1, r + 1 + len)),
+      moves : HEAPU8[r + 11] | (HEAPU8[r + 12] << 8)
     });
-  };
-  run();
+  }
+  return Module.vivaStorage.bridge(list, !!aside) ? 1 : 0;
 });
 
-// An empty string when done, else the reason (to be freed).
-EM_JS(char*, JsKeepFileNow, (const char* fromName, const char* toName), {
-  var problem = "";
-  try {
-    var to = UTF8ToString(toName);
-    var data = FS.readFile(UTF8ToString(fromName));
-    FS.writeFile(to, data);
-    var store = Module.vivaStore;
-    if (store && store.state == 2) {
-      try {
-        window.localStorage.setItem(Module.vivaPendingPrefix + to,
-                                    JSON.stringify({time: Date.now(), bytes: Array.from(data)}));
-      } catch (e) {
-      }
-      for (var mount in IDBFS.dbs) {
-        if (to.indexOf(mount + "/") != 0) continue;
-        var st = FS.stat(to);
-        var entry = {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(to)};
-        var tx = IDBFS.dbs[mount].transaction([IDBFS.DB_STORE_NAME], "readwrite");
-        tx.objectStore(IDBFS.DB_STORE_NAME).put(entry, to);
-        // Sent now: a page that is going away runs no more tasks.
-        if (tx.commit) tx.commit();
-      }
-    }
-  } catch (e) {
-    problem = e && e.errno ? "error " + e.errno : String(e);
-  }
-  var n = lengthBytesUTF8(problem) + 1;
-  var p = _malloc(n);
-  stringToUTF8(problem, p, n);
-  return p;
+EM_JS(void, JsClaim, (), {
+  var st = Module.vivaStorage.state;
+  st.busy = 1;
+  Module.vivaClaimed = [];
+  Module.vivaStorage.claim(function(list) {
+    Module.vivaClaimed = list;
+    st.busy = 0;
+  });
 });
+
+EM_JS(int, JsClaimedCount, (), { return Module.vivaClaimed ? Module.vivaClaimed.length : 0; });
+
+EM_JS(void, JsClaimed, (int i, uint8_t* record), {
+  var r = Module.vivaClaimed[i];
+  HEAPU8.fill(32, record, record + 13);
+  HEAPU8[record] = r.name.length;
+  HEAPU8.set(r.name, record + 1);
+  HEAPU8[record + 11] = r.moves & 255;
+  HEAPU8[record + 12] = r.moves >> 8;
+});
+
+std::string StorageText(int which) {
+  char* p = JsStorageText(which);
+  std::string s = p;
+  free(p);
+  return s;
+}
+
+void WaitForStorage() {
+  while (JsStorageBusy()) emscripten_sleep(2);
+}
 
 EM_JS(void, JsIdle, (int idle), {
   var s = Module.vivaIdle || (Module.vivaIdle = {waiting: false, count: 0, keys: 0});
@@ -250,36 +189,61 @@ EM_JS(void, JsCanvasBox, (double* out), {
 
 }  // namespace
 
-void PutFrame(const uint32_t* rgba) { JsPutFrame(rgba); }
+void PutFrame(const uint32_t* rgba, int x, int y, int w, int h) { JsPutFrame(rgba, x, y, w, h); }
+
+bool FrameDue() { return JsFrameDue() != 0; }
 
 void ShowPageError(const std::string& text) { JsMessage("error", text.c_str()); }
 
 void ShowPageNotice(const std::string& text) { JsMessage("notice", text.c_str()); }
 
+void ShowPageNote(const char* id, const std::string& detail) { JsNote(id, detail.c_str()); }
+
 void SetPageState(const char* state) { JsState(state); }
 
-bool OpenStorage(const std::string& dir, std::string& problem) {
-  JsPendingSetup();
-  JsOpenStorage(dir.c_str());
-  while (JsStorageState() == 1) emscripten_sleep(5);
-  if (JsStorageState() == 2) return true;
-  char* p = JsStorageProblem();
-  problem = p;
-  free(p);
+bool LateDataReady() { return JsLateReady() != 0; }
+
+void SetTextEntry(bool open) { JsTextEntry(open ? 1 : 0); }
+
+void WaitForStart() {
+  while (!JsStarted()) emscripten_sleep(20);
+}
+
+bool OpenStorage(const std::string& path, std::string& problem) {
+  JsStorageOpen(path.c_str());
+  WaitForStorage();
+  if (JsStorageOn()) return true;
+  problem = StorageText(0);
   return false;
 }
 
-void SaveStorage() { JsSaveStorage(); }
+bool StorageOn() { return JsStorageOn() != 0; }
 
-void FinishStorage(int maxMs) {
-  for (int waited = 0; JsStorageBusy() && waited < maxMs; waited += 5) emscripten_sleep(5);
+void LockStoredTable(const std::string& path) {
+  JsStorageLock(path.c_str());
+  WaitForStorage();
 }
 
-bool KeepFileNow(const std::string& from, const std::string& to, std::string& problem) {
-  char* p = JsKeepFileNow(from.c_str(), to.c_str());
-  problem = p;
-  free(p);
+void UnlockStoredTable() { JsStorageUnlock(); }
+
+bool StoreTable(const std::string& path, std::string& problem) {
+  if (!JsStorageOn()) return true;
+  JsStorageStore(path.c_str());
+  WaitForStorage();
+  problem = StorageText(1);
   return problem.empty();
+}
+
+bool BridgeResults(const std::vector<uint8_t>& records, bool aside) {
+  return JsBridge(records.data(), static_cast<int>(records.size() / 13), aside ? 1 : 0) != 0;
+}
+
+std::vector<uint8_t> ClaimResults() {
+  JsClaim();
+  WaitForStorage();
+  std::vector<uint8_t> out(static_cast<size_t>(JsClaimedCount()) * 13);
+  for (size_t i = 0; i * 13 < out.size(); ++i) JsClaimed(static_cast<int>(i), out.data() + i * 13);
+  return out;
 }
 
 void SetPageIdle(bool idle) { JsIdle(idle ? 1 : 0); }

@@ -24,7 +24,8 @@ EM_JS(int, JsAudioStart, (void* self, int block), {
   if (!AC) return 0;
   var ctx;
   try {
-    ctx = new AC();
+    // The page's start button made one inside the player's gesture.
+    ctx = Module.vivaStartContext || new AC();
   } catch (e) {
     return 0;
   }
