@@ -406,14 +406,4 @@ void SetReplacePauseForTests(void (*pause)()) { pauseHook = pause; }
 
 void SetLockWaitForTests(unsigned ms) { lockWait = std::chrono::milliseconds(ms); }
 
-void CopyTableFile(const std::string& fromDir, const std::string& toDir, std::string_view name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(toDir, ec);
-  const fs::path from = fs::path(fromDir) / name, to = fs::path(toDir) / name;
-  if (fs::is_regular_file(from, ec))
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  else fs::remove(to, ec);
-}
-
 }  // namespace viva::platform

@@ -42,10 +42,6 @@ using TableUpdate = std::function<std::vector<uint8_t>(const std::vector<uint8_t
 FileProblem ReplaceTableFile(const std::string& dir, std::string_view name, size_t limit,
                              const TableUpdate& update);
 
-// Makes the file `name` in toDir a copy of the one in fromDir (none there: none here
-// either), so that a save into toDir merges with what fromDir holds. As far as it goes:
-// a save that follows finds whatever it could copy.
-void CopyTableFile(const std::string& fromDir, const std::string& toDir, std::string_view name);
 
 // Tests: one step of the next ReplaceTableFile fails with the given errno.
 enum class ReplaceStep { None, Lock, Create, Write, Flush, Close, Rename };

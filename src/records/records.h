@@ -27,10 +27,6 @@ void LoadRecords();
 // Enters this run's new results into RECORDS as the file holds it now (another game may
 // have saved meanwhile) and writes it whole; a failure ends with the runtime error report.
 void SaveRecords();
-// The same save into another folder, merged with the table RECORDS holds now: the way a
-// page that is going away keeps the table (a write into the storage's own folder would
-// wait). False when there is nothing to save yet (the table was not read).
-bool SaveRecordsInto(const std::string& dir);
 int16_t FindRecordRow(int16_t moves);
 void InsertRecord(const PString<10>& name, int16_t moves);
 

@@ -148,21 +148,6 @@ void SaveRecords() {
   RecordCount = merged.count;
 }
 
-bool SaveRecordsInto(const std::string& dir) {
-  if (!RecordsLoaded()) return false;
-  const std::string home = platform::RecordsDir();
-  platform::CopyTableFile(home, dir, kFileName);
-  platform::SetRecordsDir(dir);
-  try {
-    SaveRecords();
-  } catch (...) {
-    platform::SetRecordsDir(home);
-    throw;
-  }
-  platform::SetRecordsDir(home);
-  return true;
-}
-
 int16_t FindRecordRow(int16_t moves) {
   InsertPosition = FindRow(RecordTable, RecordCount, moves);
   return InsertPosition;
