@@ -11,7 +11,8 @@
 #     exec; a change that leaves the window one colour all over is the server's fill of
 #     an exposure, not a frame, and is passed over (the pixels are read back to tell);
 #   - the windows mapped (MapNotify on the root: one, unless the window is made anew);
-#   - the frames shown during the title's dissolve (its run of damage events) per second,
+#   - the frames shown during the title's dissolve (its run of damage events, those less
+#     than 4 ms apart taken for one frame sent in several rectangles) per second,
 #     and the CPU the game used meanwhile (/proc/PID/stat, utime + stime);
 #   - at rest 2.5 s after the dissolve: resident memory (VmRSS, and PSS from
 #     smaps_rollup), threads and the number of memory maps (/proc/PID/maps); then over
@@ -19,7 +20,9 @@
 #     involuntary context switches, /proc/PID/task/*/status).
 #
 #   tools/measure-window.sh [BUILD_DIR]      (default: build; RUNS=N repeats, printing
-#                                            each run and then the range of each figure)
+#                                            each run and then the range of each figure;
+#                                            ONLY=TEXT measures, besides the default, only
+#                                            the games whose label holds TEXT, e.g. GL)
 #
 # Needs Xvfb and Debian's python3-xlib. Exit code 0 when every run meets the goals: the
 # default (software, 1280 x 960) under 20 MB resident, at most 3 threads, its first frame
@@ -54,12 +57,12 @@ XPID=$!
 for _ in $(seq 100); do "$PY" -c "from Xlib import display; display.Display()" 2>/dev/null && break; sleep 0.1; done
 
 cd "$WORK/data"
-"$PY" - "$BUILD" "$WORK/home" "${RUNS:-1}" "${REST:-5}" <<'PYEOF'
+"$PY" - "$BUILD" "$WORK/home" "${RUNS:-1}" "${REST:-5}" "${ONLY:-}" <<'PYEOF'
 import os, select, subprocess, sys, time
 from Xlib import X, display, error
 from Xlib.ext import damage
 
-build, home, runs, rest_span = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+build, home, runs, rest_span, only = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
 HZ = os.sysconf("SC_CLK_TCK")
 
 def cpu_ticks(pid):
@@ -135,6 +138,8 @@ def watch(p, t0, until):
                 maps += 1
                 mapped.add(e.window.id)
             elif type(e).__name__ == "DamageNotify" and e.drawable.id in mapped:
+                if frames and t - frames[-1][0] < 0.004:
+                    continue  # a frame sent in several rectangles
                 if not first_seen:
                     ticks = cpu_ticks(p.pid)
                     if one_colour(e.drawable):
@@ -199,6 +204,7 @@ configs = [("software, 1280 x 960", {}), ("software, 640 x 480", {"VIVA_SCALE": 
            ("software, 1920 x 1440", {"VIVA_SCALE": "3"}), ("GL, 1280 x 960", {"VIVA_RENDERER": "gl"}),
            ("GL, 640 x 480", {"VIVA_RENDERER": "gl", "VIVA_SCALE": "1"}),
            ("GL, 1920 x 1440", {"VIVA_RENDERER": "gl", "VIVA_SCALE": "3"})]
+configs = [c for c in configs if only in c[0] or c is configs[0]]
 ok = True
 table = {}
 for n in range(runs):
