@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the window build's footprint and smoothness under Xvfb (2560 x 1600, where the
 # default window is 1280 x 960 and a window of scale 3, 1920 x 1440, fits whole). Each
-# run starts, in turn, viva-minimal-window (a bare SDL2 program that opens a window of
-# the default size and shows one frame: the yardstick of the first frame) and the game in
-# software and with GL at the default size and at scales 1 and 3. For each game, from
-# exec to the title's dissolve and a rest after it:
+# run first starts viva-minimal-window (a bare SDL2 program that opens a window of the
+# default size and shows one frame: the yardstick of the first frame) and the game at
+# its default, five times each in turn, ending each after its first frame, and compares
+# the medians; then the game in software and with GL at the default size and at scales
+# 1 and 3, each from exec to the title's dissolve and a rest after it:
 #   - the first frame after exec: the first change of the window's pixels after its
 #     MapNotify (the X DAMAGE extension on the window), against the time just before
 #     exec; a change that leaves the window one colour all over is the server's fill of
@@ -26,7 +27,7 @@
 #
 # Needs Xvfb and Debian's python3-xlib. Exit code 0 when every run meets the goals: the
 # default (software, 1280 x 960) under 20 MB resident, at most 3 threads, its first frame
-# within 15 % of the bare program's in the same run, one map, under 20 % of a core in
+# (median) within 15 % of the bare program's (median) in the same run, one map, under 20 % of a core in
 # the dissolve; every game at least 50 frames a second in the dissolve.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -150,14 +151,28 @@ def watch(p, t0, until):
                     frames.append((t, cpu_ticks(p.pid)))
     return maps, frames
 
-def minimal(w, h):
-    t0, p = launch([f"{build}/viva-minimal-window", str(w), str(h)], {})
-    _, frames = watch(p, t0, lambda now, fr: bool(fr) and now - t0 - fr[0][0] > 0.2)
+def first_frame(args, env_extra):
+    """Milliseconds from exec to the first frame of a program that is ended after it."""
+    t0, p = launch(args, env_extra)
+    _, frames = watch(p, t0, lambda now, fr: bool(fr))
     p.terminate()
     p.wait(timeout=10)
-    first = frames[0][0] * 1000 if frames else float("nan")
-    print(f"  {'bare SDL2 program':<24} first frame {first:5.1f} ms")
-    return dict(label="bare SDL2 program", first=first)
+    return frames[0][0] * 1000 if frames else float("nan")
+
+def median(xs):
+    xs = sorted(xs)
+    return xs[len(xs) // 2]
+
+def first_frames(pairs):
+    """The bare program's first frame and the default game's, in turn, each the median of
+    `pairs` starts: the load of a shared machine falls on both alike."""
+    bare, game_ = [], []
+    for _ in range(pairs):
+        bare.append(first_frame([f"{build}/viva-minimal-window", "1280", "960"], {}))
+        game_.append(first_frame([f"{build}/viva"], {}))
+    print(f"  first frame, median of {pairs} starts each in turn: bare SDL2 program {median(bare):5.1f} ms"
+          f" ({min(bare):.1f} - {max(bare):.1f}), the game {median(game_):5.1f} ms ({min(game_):.1f} - {max(game_):.1f})")
+    return dict(label="bare SDL2 program", first=median(bare)), median(game_)
 
 def game(label, env_extra):
     t0, p = launch([f"{build}/viva"], env_extra)
@@ -209,14 +224,15 @@ ok = True
 table = {}
 for n in range(runs):
     print(f"Window build under Xvfb 2560 x 1600 (SDL disk audio), run {n + 1} of {runs}:")
-    base = minimal(1280, 960)
+    base, game_first = first_frames(5)
     results = [game(label, env) for label, env in configs]
     r = results[0]
-    first_ok = r["first"] <= base["first"] * 1.15
+    first_ok = game_first <= base["first"] * 1.15
     good = r["rss"] < 20 and r["threads"] <= 3 and first_ok and r["maps"] == 1 and r["cpu"] < 20 \
         and all(x["fps"] >= 50 for x in results)
     ok = ok and good
-    print(f"  first frame {r['first'] / base['first'] * 100 - 100:+.0f} % against the bare program;"
+    base["game"] = game_first
+    print(f"  the game's first frame {game_first / base['first'] * 100 - 100:+.0f} % against the bare program's;"
           f" {'every goal met' if good else 'a goal missed'}")
     for x in [base] + results:
         table.setdefault(x["label"], []).append(x)
@@ -227,7 +243,8 @@ if runs > 1:
         return f"{fmt.format(min(v))} - {fmt.format(max(v))}" if min(v) != max(v) else fmt.format(v[0])
     for label, xs in table.items():
         if label == "bare SDL2 program":
-            print(f"  {label:<24} first frame {rng(xs, 'first', '{:.1f}')} ms")
+            print(f"  first frame, medians: bare SDL2 program {rng(xs, 'first', '{:.1f}')} ms,"
+                  f" the game {rng(xs, 'game', '{:.1f}')} ms")
             continue
         print(f"  {label:<24} first frame {rng(xs, 'first', '{:.1f}')} ms  dissolve {rng(xs, 'fps', '{:.1f}')}/s"
               f"  CPU {rng(xs, 'cpu', '{:.1f}')} %  RSS {rng(xs, 'rss', '{:.1f}')} MB  PSS {rng(xs, 'pss', '{:.1f}')} MB"
