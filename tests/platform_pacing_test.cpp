@@ -110,6 +110,19 @@ TEST(FramePacer, OneSlowFrameNeitherHoldsTheNextBackNorSpacesThemOut) {
   EXPECT_FALSE(p.MayPresent(At(260), At(265)));
 }
 
+TEST(FramePacer, AFrameWrittenWholeIsLeftOutOfTheCost) {
+  // The first frame of a fresh window (90 ms: new pages, a renderer warming up) does not
+  // keep the next, which writes a few rows, out of a 5 ms delay.
+  FramePacer p;
+  p.SetRefresh(milliseconds(16));
+  p.Presented(At(0), At(90), true);
+  EXPECT_TRUE(p.MayPresent(At(90), At(95)));
+  p.Presented(At(90), At(93));
+  p.Presented(At(110), At(140), true);  // after a change of size
+  EXPECT_NEAR(MsOf(p.Due()), 126, 1e-6);
+  EXPECT_TRUE(p.MayPresent(At(141), At(146)));
+}
+
 TEST(FramePacer, InsideADelayAFrameMayRunUpToARefreshPastItsEndOrWaitsUnlessItHasWaitedLong) {
   FramePacer p;
   p.SetRefresh(milliseconds(12));

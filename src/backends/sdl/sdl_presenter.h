@@ -34,6 +34,7 @@ class Presenter {
   bool Stale() const;
   // What was shown is gone (a new size, a lost device): the next frame is written whole.
   void Lost() { valid_ = false; }
+  bool WritesWhole() const { return !valid_; }
   void Reset() {
     valid_ = false;
     shownVersion_ = ~uint64_t{0};

@@ -153,8 +153,9 @@ void SdlWindow::Present(PaceTime notAfter) {
   if (!FramePending()) return;
   const PaceTime now = PaceClock::now();
   if (!pacer_.MayPresent(now, notAfter)) return;
+  const bool whole = presenter_->WritesWhole();
   presenter_->Draw(windowDirty_);
-  pacer_.Presented(now, PaceClock::now());
+  pacer_.Presented(now, PaceClock::now(), whole);
   windowDirty_ = false;
 }
 

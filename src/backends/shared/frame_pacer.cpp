@@ -18,10 +18,12 @@ bool FramePacer::Fits(PaceTime at, PaceTime notAfter) const {
   return notAfter == PaceTime::max() || at + Cost() <= notAfter + refresh_;
 }
 
-void FramePacer::Presented(PaceTime began, PaceTime done) {
-  costs_[static_cast<size_t>(slot_)] = done - began;
-  slot_ = (slot_ + 1) % static_cast<int>(costs_.size());
-  count_ = std::min(count_ + 1, static_cast<int>(costs_.size()));
+void FramePacer::Presented(PaceTime began, PaceTime done, bool whole) {
+  if (!whole) {
+    costs_[static_cast<size_t>(slot_)] = done - began;
+    slot_ = (slot_ + 1) % static_cast<int>(costs_.size());
+    count_ = std::min(count_ + 1, static_cast<int>(costs_.size()));
+  }
   last_ = done;
   next_ = began + std::max<PaceDuration>(refresh_, 5 * Cost() / 4);
 }

@@ -8,8 +8,9 @@
 // of them). A frame that would run later waits for a later delay, unless the screen has
 // waited long.
 // The cost of a frame is the median of the last few: one slow frame (the machine was
-// busy, a whole window after a change of size) neither holds the frames back nor
-// spaces them out.
+// busy) neither holds the frames back nor spaces them out. A frame written whole (the
+// first, and the first after a change of size: a fresh surface or texture, a renderer
+// warming up) says nothing of the next and is left out of it.
 #pragma once
 #include <array>
 #include <chrono>
@@ -34,8 +35,8 @@ class FramePacer {
   bool MayPresent(PaceTime now, PaceTime notAfter = PaceTime::max()) const {
     return now >= next_ && Fits(now, notAfter);
   }
-  // A frame was shown from began to done.
-  void Presented(PaceTime began, PaceTime done);
+  // A frame was shown from began to done; whole: all of it was written.
+  void Presented(PaceTime began, PaceTime done, bool whole = false);
   // How long a delay ending at deadline may sleep at now: to the deadline, or to the
   // pending frame's turn when it fits before the deadline.
   PaceTime WakeAt(PaceTime now, PaceTime deadline, bool framePending) const;
