@@ -17,8 +17,8 @@
 #     and the CPU the game used meanwhile (/proc/PID/stat, utime + stime);
 #   - at rest 2.5 s after the dissolve: resident memory (VmRSS, and PSS from
 #     smaps_rollup), threads and the number of memory maps (/proc/PID/maps); then over
-#     REST seconds (default 5) the wakeups of each thread a second (voluntary and
-#     involuntary context switches, /proc/PID/task/*/status).
+#     REST seconds (default 5) the wakeups of each thread a second (its voluntary
+#     context switches, /proc/PID/task/*/status) and the CPU.
 #
 #   tools/measure-window.sh [BUILD_DIR]      (default: build; RUNS=N repeats, printing
 #                                            each run and then the range of each figure;
@@ -27,8 +27,8 @@
 #
 # Needs Xvfb and Debian's python3-xlib. Exit code 0 when every run meets the goals: the
 # default (software, 1280 x 960) under 20 MB resident, at most 3 threads, its first frame
-# (median) within 15 % of the bare program's (median) in the same run, one map, under 20 % of a core in
-# the dissolve; every game at least 50 frames a second in the dissolve.
+# (median) within 15 % of the bare program's (median) in the same run, one map, under
+# 20 % of a core in the dissolve; every game at least 50 frames a second in the dissolve.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
