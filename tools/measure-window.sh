@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Measures the window build's footprint and smoothness under Xvfb (2560 x 1600, where the
-# default window is 1280 x 960 and a window of scale 3, 1920 x 1440, fits whole). Each
-# run first starts viva-minimal-window (a bare SDL2 program that opens a window of the
-# default size and shows one frame: the yardstick of the first frame) and the game at
-# its default, five times each in turn, ending each after its first frame, and compares
-# the medians; then the game in software and with GL at the default size and at scales
-# 1 and 3, each from exec to the title's dissolve and a rest after it:
+# Measures the window build's footprint and smoothness under Xvfb (2560 x 1600, where a
+# window of scale 3, 1920 x 1440, fits whole). Each run first starts viva-minimal-window
+# (a bare SDL2 program that opens a window of 1280 x 960 and shows one frame: the
+# yardstick of the first frame) and the game at that size (VIVA_SCALE=2, its first
+# window on a display of 1920 x 1080), five times each in turn, ending each after its
+# first frame, and compares the medians; then the game in software and with GL at scales
+# 1, 2 and 3, each from exec to the title's dissolve and a rest after it:
 #   - the first frame after exec: the first change of the window's pixels after its
 #     MapNotify (the X DAMAGE extension on the window), against the time just before
 #     exec; a change that leaves the window one colour all over is the server's fill of
@@ -22,11 +22,11 @@
 #
 #   tools/measure-window.sh [BUILD_DIR]      (default: build; RUNS=N repeats, printing
 #                                            each run and then the range of each figure;
-#                                            ONLY=TEXT measures, besides the default, only
+#                                            ONLY=TEXT measures, besides the first, only
 #                                            the games whose label holds TEXT, e.g. GL)
 #
 # Needs Xvfb and Debian's python3-xlib. Exit code 0 when every run meets the goals: the
-# default (software, 1280 x 960) under 20 MB resident, at most 3 threads, its first frame
+# software window of 1280 x 960 under 20 MB resident, at most 3 threads, its first frame
 # (median) within 15 % of the bare program's (median) in the same run, one map, under
 # 20 % of a core in the dissolve; every game at least 50 frames a second in the dissolve.
 set -euo pipefail
@@ -164,12 +164,12 @@ def median(xs):
     return xs[len(xs) // 2]
 
 def first_frames(pairs):
-    """The bare program's first frame and the default game's, in turn, each the median of
+    """The bare program's first frame and the game's at 1280 x 960, in turn, each the median of
     `pairs` starts: the load of a shared machine falls on both alike."""
     bare, game_ = [], []
     for _ in range(pairs):
         bare.append(first_frame([f"{build}/viva-minimal-window", "1280", "960"], {}))
-        game_.append(first_frame([f"{build}/viva"], {}))
+        game_.append(first_frame([f"{build}/viva"], {"VIVA_SCALE": "2"}))
     print(f"  first frame, median of {pairs} starts each in turn: bare SDL2 program {median(bare):5.1f} ms"
           f" ({min(bare):.1f} - {max(bare):.1f}), the game {median(game_):5.1f} ms ({min(game_):.1f} - {max(game_):.1f})")
     return dict(label="bare SDL2 program", first=median(bare)), median(game_)
@@ -215,8 +215,9 @@ def game(label, env_extra):
           f" ({' + '.join(f'{x:.1f}' for x in wakeups[:3])}), CPU {r['restcpu']:.2f} %")
     return r
 
-configs = [("software, 1280 x 960", {}), ("software, 640 x 480", {"VIVA_SCALE": "1"}),
-           ("software, 1920 x 1440", {"VIVA_SCALE": "3"}), ("GL, 1280 x 960", {"VIVA_RENDERER": "gl"}),
+configs = [("software, 1280 x 960", {"VIVA_SCALE": "2"}), ("software, 640 x 480", {"VIVA_SCALE": "1"}),
+           ("software, 1920 x 1440", {"VIVA_SCALE": "3"}),
+           ("GL, 1280 x 960", {"VIVA_RENDERER": "gl", "VIVA_SCALE": "2"}),
            ("GL, 640 x 480", {"VIVA_RENDERER": "gl", "VIVA_SCALE": "1"}),
            ("GL, 1920 x 1440", {"VIVA_RENDERER": "gl", "VIVA_SCALE": "3"})]
 configs = [c for c in configs if only in c[0] or c is configs[0]]
