@@ -4,7 +4,7 @@
 # window of scale 3, 1920 x 1440, fits whole). Each run first starts viva-minimal-window
 # (a bare SDL2 program that opens a window of 1280 x 960 and shows one frame: the
 # yardstick of the first frame) and the game at that size (VIVA_SCALE=2, its first
-# window on a display of 1920 x 1080), five times each in turn, ending each after its
+# window on a display of 1920 x 1080), nine times each in turn, ending each after its
 # first frame, and compares the medians; then the game in software and with GL at scales
 # 1, 2 and 3, each from exec to the title's dissolve and a rest after it:
 #   - the first frame after exec: the first change of the window's pixels after its
@@ -225,7 +225,7 @@ ok = True
 table = {}
 for n in range(runs):
     print(f"Window build under Xvfb 2560 x 1600 (SDL disk audio), run {n + 1} of {runs}:")
-    base, game_first = first_frames(5)
+    base, game_first = first_frames(9)
     results = [game(label, env) for label, env in configs]
     r = results[0]
     first_ok = game_first <= base["first"] * 1.15
