@@ -115,8 +115,12 @@ def one_colour(window):
 def launch(args, env_extra):
     while d.pending_events():
         d.next_event()
+    # No session bus, as in a desktop's terminal that has none, but not found by
+    # autolaunch either: libdbus would fork a helper at every start of SDL (tens of ms,
+    # differing from start to start).
     env = dict(os.environ, HOME=home, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null",
-               VIVA_VOLUME="50", **env_extra)
+               VIVA_VOLUME="50", DBUS_SESSION_BUS_ADDRESS=f"unix:path={home}/no-bus",
+               **env_extra)
     t0 = time.monotonic()
     return t0, subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
