@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "viva-minimal-window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, w, h, 0);
+  SDL_Window* window =
+      SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
   if (!surface) {
     std::fprintf(stderr, "viva-minimal-window: %s\n", SDL_GetError());

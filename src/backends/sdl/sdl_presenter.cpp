@@ -21,7 +21,8 @@ std::vector<RowSpan> Presenter::ChangedRows(int frameH) {
   const VideoMemory& v = Video();
   CopyVisible(v, currentPixels_.data());
   std::vector<RowSpan> rows{{0, frameH}};
-  if (shownGraphics_ && valid_) rows = ChangedBands(currentPixels_.data(), shownPixels_.data(), frameH);
+  if (shownGraphics_ && valid_)
+    rows = ChangedBands(currentPixels_.data(), shownPixels_.data(), frameH);
   shownPixels_.swap(currentPixels_);
   return rows;
 }
