@@ -189,3 +189,54 @@ TEST(FirstWindow, LargestQuarterStepThatFits) {
     EXPECT_EQ(viva::platform::FirstWindowScale(c.w, c.h, 640, c.shapeH), c.want);
   }
 }
+
+TEST(Frame, ChangedBandsKeepTilesFarApartApartAndRewriteTheWholeNewFrame) {
+  ArgbTable t = MakeArgbTable();
+  struct Change {
+    int first, end;  // screen rows made different
+  };
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<Change> changes;
+    size_t bands;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"nothing changed", 640, 480, {}, 0},
+           {"two tiles far apart: two bands", 1920, 1440, {{0, 25}, {300, 325}}, 2},
+           {"a short gap is taken in", 1280, 960, {{100, 110}, {110 + kBandGap - 1, 130}}, 1},
+           {"a gap of kBandGap rows parts them", 1280, 960, {{100, 110}, {110 + kBandGap, 130}}, 2},
+           {"three, at both edges too", 640, 480, {{0, 1}, {170, 180}, {349, 350}}, 3},
+           {"shrunk: screen rows share output rows", 320, 175, {{40, 41}, {58, 60}}, 2},
+       }) {
+    auto video = Stripes();
+    std::vector<uint8_t> shown(kScreenWidth * kScreenHeight), now(shown.size());
+    CopyVisible(*video, shown.data());
+    std::vector<uint32_t> before(static_cast<size_t>(c.w) * c.h), after(before.size());
+    ConvertScaled(*video, t, before.data(), c.w * 4, c.w, c.h);
+    for (const Change& ch : c.changes) {
+      for (int y = ch.first; y < ch.end; ++y) {
+        uint8_t* row = video->Row(VisibleRow(*video, y));
+        for (int x = 0; x < kScreenWidth; ++x) row[x] = static_cast<uint8_t>(15 - row[x]);
+      }
+    }
+    CopyVisible(*video, now.data());
+    ConvertScaled(*video, t, after.data(), c.w * 4, c.w, c.h);
+    std::vector<RowSpan> bands = ChangedBands(now.data(), shown.data(), c.h);
+    EXPECT_EQ(bands.size(), c.bands) << c.what;
+    int rows = 0;
+    for (size_t i = 0; i < bands.size(); ++i) {
+      ASSERT_LT(bands[i].first, bands[i].end) << c.what;
+      if (i) {
+        EXPECT_LT(bands[i - 1].end, bands[i].first) << c.what << ": in order, apart";
+      }
+      rows += bands[i].end - bands[i].first;
+      ConvertScaled(*video, t, before.data() + static_cast<size_t>(bands[i].first) * c.w, c.w * 4,
+                    c.w, c.h, bands[i].first, bands[i].end);
+    }
+    EXPECT_TRUE(before == after) << c.what;
+    if (c.bands == 2 && c.w == 1920) {
+      EXPECT_LT(rows, c.h / 4) << "only the tiles' rows are sent";
+    }
+  }
+}

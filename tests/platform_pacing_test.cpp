@@ -82,40 +82,70 @@ TEST(DelaySchedule, ToneChangesRightAfterADelayBelongToItsDeadline) {
   EXPECT_NEAR(MsOf(d.ProgramTime(At(470))), 470, 1e-6);
 }
 
-TEST(FramePacer, AtMostOnceARefreshAndAThirdOfTheTimeForASlowRenderer) {
+TEST(FramePacer, AtMostOnceARefreshAndFourFifthsOfTheTimeForASlowRenderer) {
   FramePacer p;
   p.SetRefresh(milliseconds(16));
   EXPECT_TRUE(p.MayPresent(At(0)));
   p.Presented(At(0), At(2));  // 2 ms: the refresh rules
   EXPECT_FALSE(p.MayPresent(At(15.9)));
   EXPECT_TRUE(p.MayPresent(At(16)));
-  p.Presented(At(16), At(36));  // 20 ms: three times that before the next
-  EXPECT_FALSE(p.MayPresent(At(75.9)));
-  EXPECT_TRUE(p.MayPresent(At(76)));
+  for (int i = 0; i < 5; ++i) p.Presented(At(100 * i), At(100 * i + 20));
+  // 20 ms a frame: a quarter as much again before the next begins.
+  EXPECT_FALSE(p.MayPresent(At(424.9)));
+  EXPECT_TRUE(p.MayPresent(At(425)));
 }
 
-TEST(FramePacer, InsideADelayAFrameWaitsUnlessItFitsOrHasWaitedLong) {
+TEST(FramePacer, OneSlowFrameNeitherHoldsTheNextBackNorSpacesThemOut) {
+  // Frames of 3 ms, then one of 30 ms (the machine was busy): the next is due a refresh
+  // later and fits in a delay of 5 ms as before.
   FramePacer p;
-  p.SetRefresh(milliseconds(10));
-  for (int i = 0; i < 12; ++i) p.Presented(At(i * 100), At(i * 100 + 2));
-  // Frames cost about 1.9 ms now; the last ended at 1102, the next is due at 1110.
+  p.SetRefresh(milliseconds(16));
+  for (int i = 0; i < 5; ++i) p.Presented(At(20 * i), At(20 * i + 3));
+  p.Presented(At(100), At(130));
+  EXPECT_NEAR(MsOf(p.Due()), 116, 1e-6);
+  EXPECT_TRUE(p.MayPresent(At(131), At(136)));
+  // Slow frames one after the other are the renderer's cost: it counts then.
+  p.Presented(At(140), At(170));
+  p.Presented(At(200), At(230));
+  EXPECT_FALSE(p.MayPresent(At(260), At(265)));
+}
+
+TEST(FramePacer, AFrameWrittenWholeIsLeftOutOfTheCost) {
+  // The first frame of a fresh window (90 ms: new pages, a renderer warming up) does not
+  // keep the next, which writes a few rows, out of a 5 ms delay.
+  FramePacer p;
+  p.SetRefresh(milliseconds(16));
+  p.Presented(At(0), At(90), true);
+  EXPECT_TRUE(p.MayPresent(At(90), At(95)));
+  p.Presented(At(90), At(93));
+  p.Presented(At(110), At(140), true);  // after a change of size
+  EXPECT_NEAR(MsOf(p.Due()), 126, 1e-6);
+  EXPECT_TRUE(p.MayPresent(At(141), At(146)));
+}
+
+TEST(FramePacer, InsideADelayAFrameMayRunUpToARefreshPastItsEndOrWaitsUnlessItHasWaitedLong) {
+  FramePacer p;
+  p.SetRefresh(milliseconds(12));
+  for (int i = 0; i < 12; ++i) p.Presented(At(i * 100), At(i * 100 + 15));
+  // Frames cost 15 ms; the last ended at 1115, the next is due at 1118.75.
   struct Case {
     double now, deadline;
     bool may;
   };
-  for (const auto& c : std::vector<Case>{{1110, 1120, true},
-                                         {1110, 1111, false},   // 1.9 ms do not fit in 1
-                                         {1119, 1120, false},
-                                         {1109, 1200, false},   // not yet its turn
-                                         {1142, 1143, true}}) { // waited 4 refreshes
+  for (const auto& c : std::vector<Case>{{1120, 1135, true},
+                                         {1120, 1124, true},     // 11 ms past the end
+                                         {1120, 1123, true},     // a refresh past it
+                                         {1120, 1122.9, false},  // more
+                                         {1118, 1200, false},    // not yet its turn
+                                         {1163, 1164, true}}) {  // waited 4 refreshes
     EXPECT_EQ(p.MayPresent(At(c.now), At(c.deadline)), c.may) << c.now << " " << c.deadline;
   }
 }
 
 TEST(FramePacer, ADelaySleepsToTheFramesTurnOrToItsDeadline) {
   FramePacer p;
-  p.SetRefresh(milliseconds(10));
-  for (int i = 0; i < 12; ++i) p.Presented(At(i * 100), At(i * 100 + 2));  // due at 1110
+  p.SetRefresh(milliseconds(12));
+  for (int i = 0; i < 12; ++i) p.Presented(At(i * 100), At(i * 100 + 15));  // due at 1118.75
   struct Case {
     const char* what;
     double now, deadline;
@@ -123,14 +153,44 @@ TEST(FramePacer, ADelaySleepsToTheFramesTurnOrToItsDeadline) {
     double wake;
   };
   for (const auto& c : std::vector<Case>{
-           {"nothing to show", 1105, 1120, false, 1120},
-           {"the frame's turn comes first and it fits", 1105, 1120, true, 1110},
-           {"the frame's turn is past and it fits now", 1112, 1120, true, 1112},
-           {"the frame would not fit: the deadline", 1105, 1111, true, 1111},
-           {"the frame's turn comes after the deadline", 1100, 1108, true, 1108},
-           {"the turn is past, no time left to show it: sleep on", 1110.5, 1112, true, 1112},
+           {"nothing to show", 1105, 1130, false, 1130},
+           {"the frame's turn comes first and it fits", 1110, 1130, true, 1118.75},
+           {"the frame's turn is past and it fits now", 1120, 1130, true, 1120},
+           {"the frame would run too far past the end", 1110, 1120, true, 1120},
+           {"the frame's turn comes after the deadline", 1110, 1118, true, 1118},
        }) {
     EXPECT_NEAR(MsOf(p.WakeAt(At(c.now), At(c.deadline), c.pending)), c.wake, 1e-6) << c.what;
+  }
+}
+
+TEST(FramePacer, ADissolveOfShortDelaysShowsFiftyFramesASecondAndKeepsItsLength) {
+  // The title's dissolve: 504 delays of 5 ms, the screen changing at each, as the window's
+  // delay loop runs them on a virtual clock; a frame costs `cost`, the first 30 ms.
+  for (double cost : {0.5, 3.0, 8.0, 12.0}) {
+    FramePacer p;
+    p.SetRefresh(microseconds(16667));
+    DelaySchedule d;
+    double now = 0;
+    int frames = 0;
+    bool pending = true;
+    for (int step = 0; step < 504; ++step) {
+      pending = true;  // the program drew
+      const PaceTime deadline = d.Begin(At(now), 5);
+      for (;;) {
+        if (pending && p.MayPresent(At(now), deadline)) {
+          double spent = frames == 0 ? 30 : cost;
+          p.Presented(At(now), At(now + spent));
+          now += spent;
+          pending = false;
+          ++frames;
+        }
+        if (At(now) >= deadline) break;
+        now = MsOf(p.WakeAt(At(now), deadline, pending));
+      }
+      d.Returned(At(now));
+    }
+    EXPECT_GE(frames / (now / 1000), 50) << cost << " ms a frame";
+    EXPECT_LE(now, 2520 + 16.667) << cost << " ms a frame: the last step a refresh late at most";
   }
 }
 

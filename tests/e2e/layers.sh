@@ -86,10 +86,12 @@ sources() {
 
 # The whole list first: a batch of xargs without a hit must not hide another's.
 hits=$(sources | xargs -r grep -nE '^\s*#\s*include\s*[<"](SDL2?/|SDL[_.]|emscripten)' /dev/null || true)
-sdl=$(grep -E ':\s*#\s*include\s*[<"]SDL' <<<"$hits" | grep -v '^src/backends/sdl/' || true)
+# bench/first_frame/ is a bare SDL2 program, the yardstick of the window's first frame.
+sdl=$(grep -E ':\s*#\s*include\s*[<"]SDL' <<<"$hits" |
+      grep -vE '^(src/backends/sdl/|bench/first_frame/)' || true)
 if [ -n "$sdl" ]; then
   echo "$sdl"
-  bad "SDL headers belong in src/backends/sdl/ alone"
+  bad "SDL headers belong in src/backends/sdl/ (and the bare program bench/first_frame/) alone"
 fi
 emscripten=$(grep -E ':\s*#\s*include\s*[<"]emscripten' <<<"$hits" |
              grep -vE '^src/(backends/web/|apps/main_web\.cpp:)' || true)

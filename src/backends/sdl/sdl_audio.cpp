@@ -62,23 +62,27 @@ bool SdlSpeaker::OpenDevice() {
 
 void SdlSpeaker::Close() {
   if (dev_ == 0) return;
+  Wake();  // closing waits for the audio thread
   SDL_CloseAudioDevice(dev_);
   dev_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSpeaker::Idle(double programMs) {
-  if (dev_ == 0 || paused_ || !feed_.MayRest(programMs)) return;
-  SDL_PauseAudioDevice(dev_, 1);
-  paused_ = true;
+  if (dev_ == 0 || resting_ || !feed_.MayRest(programMs)) return;
+  SDL_LockAudioDevice(dev_);
+  resting_ = true;
+}
+
+void SdlSpeaker::Wake() {
+  if (!resting_) return;
+  SDL_UnlockAudioDevice(dev_);
+  resting_ = false;
 }
 
 void SdlSpeaker::Change(double programMs, unsigned hz) {
   if (dev_ == 0) return;
-  if (paused_) {
-    SDL_PauseAudioDevice(dev_, 0);
-    paused_ = false;
-  }
+  Wake();
   feed_.Change(programMs, hz);
 }
 

@@ -20,16 +20,20 @@ class SdlSpeaker {
   void Open();
   void Close();
   void Change(double programMs, unsigned hz);
-  // The device is paused after a while of silence, so an idle game wakes no audio thread.
+  // After a while of silence the speaker rests: the audio thread is held at the
+  // device's lock, so an idle game wakes no thread to render silence (a paused SDL
+  // device still wakes at every buffer). The device plays silence meanwhile; the next
+  // tone takes the thread up again and starts a new tune at the usual latency.
   void Idle(double programMs);
 
  private:
   bool OpenDevice();
+  void Wake();
   static void Callback(void* user, Uint8* stream, int len);
 
   ToneFeed feed_;
   SDL_AudioDeviceID dev_ = 0;
-  bool paused_ = false;
+  bool resting_ = false;  // the program holds the device's lock
 };
 
 }  // namespace viva::platform

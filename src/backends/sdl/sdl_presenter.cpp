@@ -17,20 +17,12 @@ SDL_Rect Presenter::ScreenRect(int w, int h) const {
   return SDL_Rect{b.x, b.y, b.w, b.h};
 }
 
-RowSpan Presenter::ChangedRows(int frameH) {
+std::vector<RowSpan> Presenter::ChangedRows(int frameH) {
   const VideoMemory& v = Video();
   CopyVisible(v, currentPixels_.data());
-  RowSpan rows{0, frameH};
-  if (shownGraphics_ && valid_) {
-    int first = 0, end = kScreenHeight;
-    auto same = [&](int y) {
-      return std::memcmp(currentPixels_.data() + y * kScreenWidth,
-                         shownPixels_.data() + y * kScreenWidth, kScreenWidth) == 0;
-    };
-    while (first < end && same(first)) ++first;
-    while (end > first && same(end - 1)) --end;
-    rows = ScaledRows(frameH, first, end);
-  }
+  std::vector<RowSpan> rows{{0, frameH}};
+  if (shownGraphics_ && valid_)
+    rows = ChangedBands(currentPixels_.data(), shownPixels_.data(), frameH);
   shownPixels_.swap(currentPixels_);
   return rows;
 }
@@ -45,7 +37,6 @@ void Presenter::WriteRows(void* pixels, int pitch, RowSpan rows, int w, int h) {
                   static_cast<size_t>(w) * 4);
     }
   }
-  MarkShown();
 }
 
 void Presenter::MarkShown() {

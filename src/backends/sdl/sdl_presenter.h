@@ -34,6 +34,7 @@ class Presenter {
   bool Stale() const;
   // What was shown is gone (a new size, a lost device): the next frame is written whole.
   void Lost() { valid_ = false; }
+  bool WritesWhole() const { return !valid_; }
   void Reset() {
     valid_ = false;
     shownVersion_ = ~uint64_t{0};
@@ -42,9 +43,11 @@ class Presenter {
   SDL_Rect ScreenRect(int w, int h) const;
 
  protected:
-  // The rows of a frame of frameH rows to write: all, or those showing changed rows.
-  RowSpan ChangedRows(int frameH);
-  // Writes those rows at pixels (the first of them), converted and scaled to w x h.
+  // The rows of a frame of frameH rows to write: all, or the bands showing changed rows
+  // (a dissolve's step changes a few tiles).
+  std::vector<RowSpan> ChangedRows(int frameH);
+  // Writes those rows at pixels (the first of them), converted and scaled to w x h; then
+  // MarkShown once all are written.
   void WriteRows(void* pixels, int pitch, RowSpan rows, int w, int h);
   void MarkShown();
 

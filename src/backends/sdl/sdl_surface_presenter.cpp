@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The frame written into the window's own surface, and only the changed rows sent to
-// the display.
+// The frame written into the window's own surface, and only the bands of changed rows
+// sent to the display.
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "backends/sdl/sdl_presenter.h"
 
@@ -45,19 +46,21 @@ class SurfacePresenter : public Presenter {
     if (!valid_ && (dst.w != surface->w || dst.h != surface->h)) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    RowSpan rows{0, 0};
+    std::vector<SDL_Rect> sent;
     if (!valid_ || Stale()) {
-      rows = ChangedRows(frameH_);
-      auto* at = static_cast<uint8_t*>(surface->pixels) +
-                 static_cast<ptrdiff_t>(dst.y + rows.first) * surface->pitch + dst.x * 4;
-      WriteRows(at, surface->pitch, rows, frameW_, frameH_);
+      for (const RowSpan rows : ChangedRows(frameH_)) {
+        auto* at = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<ptrdiff_t>(dst.y + rows.first) * surface->pitch + dst.x * 4;
+        WriteRows(at, surface->pitch, rows, frameW_, frameH_);
+        sent.push_back(SDL_Rect{dst.x, dst.y + rows.first, dst.w, rows.end - rows.first});
+      }
+      MarkShown();
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
       SDL_UpdateWindowSurface(window_);
-    } else if (rows.end > rows.first) {
-      SDL_Rect r{dst.x, dst.y + rows.first, dst.w, rows.end - rows.first};
-      SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    } else if (!sent.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
     }
   }
 

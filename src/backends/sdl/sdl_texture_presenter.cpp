@@ -79,16 +79,18 @@ class TexturePresenter : public Presenter {
 
   // The texture brought up to date.
   void Write() {
-    const RowSpan rows = ChangedRows(frameH_);
-    SDL_Rect r{0, rows.first, frameW_, rows.end - rows.first};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (r.h > 0 && SDL_LockTexture(frame_, &r, &pixels, &pitch) == 0) {
+    for (const RowSpan rows : ChangedRows(frameH_)) {
+      SDL_Rect r{0, rows.first, frameW_, rows.end - rows.first};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(frame_, &r, &pixels, &pitch) != 0) {
+        valid_ = false;  // written whole next time
+        return;
+      }
       WriteRows(pixels, pitch, rows, frameW_, frameH_);
       SDL_UnlockTexture(frame_);
-    } else if (r.h <= 0) {
-      MarkShown();  // nothing changed
     }
+    MarkShown();
   }
 
   SDL_Renderer* renderer_ = nullptr;

@@ -41,11 +41,29 @@ uint16_t ButtonBit(uint8_t button) {
   }
 }
 
+// SDL's X11 video opens the input method at its start, and libX11 then parses the
+// locale's whole Compose table (thousands of sequences: some 10 ms of CPU, two thirds of
+// SDL's start). The game's letters come straight from the keys' layout and none needs
+// composing, so unless the player has a Compose table of their own (XCOMPOSEFILE,
+// ~/.XCompose) an empty one is named. Typed text still comes through the input method,
+// in the layout's characters.
+void NameNoComposeTable() {
+#if defined(__unix__) && !defined(__APPLE__)
+  if (std::getenv("XCOMPOSEFILE")) return;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(home) / ".XCompose", ec) || ec) return;
+  }
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlOptions& options) : options_(options), speaker_(options.volume) {
   // Ctrl-C and termination are the program's to handle (they end it by the Exit path).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  NameNoComposeTable();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
   }
@@ -135,8 +153,9 @@ void SdlWindow::Present(PaceTime notAfter) {
   if (!FramePending()) return;
   const PaceTime now = PaceClock::now();
   if (!pacer_.MayPresent(now, notAfter)) return;
+  const bool whole = presenter_->WritesWhole();
   presenter_->Draw(windowDirty_);
-  pacer_.Presented(now, PaceClock::now());
+  pacer_.Presented(now, PaceClock::now(), whole);
   windowDirty_ = false;
 }
 

@@ -96,6 +96,38 @@ RowSpan ScaledRows(int h, int first, int end) {
   return span.first < span.end ? span : RowSpan{0, 0};
 }
 
+std::vector<RowSpan> ChangedBands(const uint8_t* now, const uint8_t* shown, int h) {
+  std::vector<RowSpan> bands;
+  auto same = [&](int y) {
+    return std::memcmp(now + y * kScreenWidth, shown + y * kScreenWidth, kScreenWidth) == 0;
+  };
+  int y = 0;
+  while (y < kScreenHeight) {
+    if (same(y)) {
+      ++y;
+      continue;
+    }
+    int first = y, end = y + 1, equal = 0;
+    for (y = end; y < kScreenHeight && equal < kBandGap; ++y) {
+      if (same(y)) {
+        ++equal;
+      } else {
+        equal = 0;
+        end = y + 1;
+      }
+    }
+    RowSpan span = ScaledRows(h, first, end);
+    if (span.first >= span.end) continue;
+    // Neighbouring screen rows can share an output row that mixes them.
+    if (!bands.empty() && span.first <= bands.back().end) {
+      bands.back().end = std::max(bands.back().end, span.end);
+    } else {
+      bands.push_back(span);
+    }
+  }
+  return bands;
+}
+
 void ConvertScaled(const VideoMemory& video, const ArgbTable& table, uint32_t* out, int pitch,
                    int w, int h, int first, int end) {
   if (w <= 0 || h <= 0) return;

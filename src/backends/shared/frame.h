@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "machine/video.h"
 
@@ -37,6 +38,14 @@ RowSpan ScaledRows(int h, int first, int end);
 // with square pixels): the largest in quarter steps (640 x 480, 800 x 600, 960 x 720 ...)
 // that fits the display's usable area with room for a title bar; at least 1.
 double FirstWindowScale(int usableW, int usableH, double shapeW, double shapeH);
+
+// The output rows of a screen scaled to h rows that show the screen rows where the
+// 640 x 350 palette indices `now` differ from `shown`: bands in order, apart from each
+// other, runs of fewer than kBandGap equal rows taken into the band around them. A
+// dissolve's step changes tiles far apart; one span over all of them would send most of
+// a large window at every frame.
+constexpr int kBandGap = 16;
+std::vector<RowSpan> ChangedBands(const uint8_t* now, const uint8_t* shown, int h);
 
 // Copies the 640 x 350 visible palette indices (for screenshots).
 void CopyVisible(const VideoMemory& video, uint8_t* out);

@@ -5,15 +5,27 @@
 
 namespace viva::platform {
 
-bool FramePacer::Fits(PaceTime at, PaceTime notAfter) const {
-  return at + cost_ <= notAfter || at - last_ >= 4 * refresh_;
+PaceDuration FramePacer::Cost() const {
+  if (count_ == 0) return {};
+  std::array<PaceDuration, 5> sorted = costs_;
+  auto end = sorted.begin() + count_;
+  std::nth_element(sorted.begin(), sorted.begin() + count_ / 2, end);
+  return sorted[static_cast<size_t>(count_ / 2)];
 }
 
-void FramePacer::Presented(PaceTime began, PaceTime done) {
-  auto cost = done - began;
-  cost_ = (3 * cost_ + cost) / 4;
+bool FramePacer::Fits(PaceTime at, PaceTime notAfter) const {
+  if (at - last_ >= 4 * refresh_) return true;
+  return notAfter == PaceTime::max() || at + Cost() <= notAfter + refresh_;
+}
+
+void FramePacer::Presented(PaceTime began, PaceTime done, bool whole) {
+  if (!whole) {
+    costs_[static_cast<size_t>(slot_)] = done - began;
+    slot_ = (slot_ + 1) % static_cast<int>(costs_.size());
+    count_ = std::min(count_ + 1, static_cast<int>(costs_.size()));
+  }
   last_ = done;
-  next_ = began + std::max<PaceDuration>(refresh_, 3 * cost);
+  next_ = began + std::max<PaceDuration>(refresh_, 5 * Cost() / 4);
 }
 
 PaceTime FramePacer::WakeAt(PaceTime now, PaceTime deadline, bool framePending) const {

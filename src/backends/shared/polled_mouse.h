@@ -64,7 +64,7 @@ void FollowHostPointer(const PolledMouse& host, const MouseDriver& driver);
 class PolledMouse {
  public:
   // Reads further apart than this are not one polling loop (an idle poll of the window
-  // back end sleeps 25 ms at most, and a pass of a wait polls twice).
+  // back end sleeps 100 ms at most, and a pass of a wait polls twice).
   static constexpr int64_t kLoopGapMs = 250;
 
   // Every host event: the pointer in screen pixels and all its buttons.
