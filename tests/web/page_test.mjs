@@ -621,7 +621,7 @@ async function siteCase(browser) {
 
 // A phone held upright: the picture across the top, the board magnified below it.
 const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
-const kBoard = {x: 10, y: 156, w: 290, h: 156};  // the board's part of the game's screen
+const kBoard = {x: 12, y: 158, w: 285, h: 154};  // the board's part of the game's screen
 
 // A tap at a point of the game's screen, on the magnified board when it shows that
 // point, else on the picture; waits until the game has taken it and waits again.
@@ -641,11 +641,11 @@ async function tap(page, gx, gy, {wait = true} = {}) {
   if (wait) await b.waitFor(page, n => window.Module.vivaIdle.count > n && window.Module.vivaIdle.waiting, at.count, 30000);
 }
 
-// The board's cells: the word button, then the letters in rows of eight.
+// The board's cells: the word button, then the letters in rows of eight, 32 x 28 apart.
 const kWordButton = [26, 210];
 const cellAt = ch => {
   const i = kAlphabet.indexOf(ch);
-  return [44 + (i % 8) * 32 + 14, 160 + Math.floor(i / 8) * 32 + 12];
+  return [44 + (i % 8) * 32 + 14, 160 + Math.floor(i / 8) * 28 + 12];
 };
 const kExitButton = [255, 300];
 
@@ -668,7 +668,7 @@ async function touchCase(browser) {
               scroll: document.scrollingElement.scrollHeight, height: innerHeight,
               audio: window.Module.vivaAudio && window.Module.vivaAudio.ctx.state};
     });
-    const pitch = layout.d[2] * 32 / kBoard.w, pitchY = layout.d[3] * 32 / kBoard.h;
+    const pitch = layout.d[2] * 32 / kBoard.w, pitchY = layout.d[3] * 28 / kBoard.h;
     check(layout.portrait && Math.round(layout.c[2]) === 390 && layout.c[1] < 1 &&
           layout.d[1] >= layout.c[1] + layout.c[3] - 1,
           `upright: the picture across the top, the board below it (${JSON.stringify(layout)})`);
