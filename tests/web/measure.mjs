@@ -4,8 +4,9 @@
 //   the title, and the rest the service worker keeps);
 //   page opened -> ready to start, start -> the title dissolve begins, and the dissolve's
 //   length (from the page's own trace of the copies), over RUNS loads;
-//   the browser's CPU (all its processes) in the dissolve and while the board waits,
-//   on a desktop window and on a phone's viewport.
+//   the browser's CPU (all its processes) in the dissolve (in loads without the trace, as
+//   a player's page runs) and while the board waits, on a desktop window and on a phone's
+//   viewport.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -92,8 +93,6 @@ try {
         document.getElementById('play').click();
         return performance.now();
       });
-      await b.sleep(300);
-      dissolve.push(await cpuOver(2000));
       await b.waitFor(page, () => document.body.dataset.state === 'playing');
       await b.waitIdle(page);
       const lines = await b.trace(page);
@@ -102,6 +101,18 @@ try {
       const end = lines.find(l => / ToneOff$/.test(l) && time(l) >= time(copies[copies.length - 1]));
       begins.push(Math.round(time(copies[0]) - startAt));
       lengths.push(time(end) - time(copies[0]));
+      await page.close();
+    }
+    // The CPU in loads of their own, as a player's page runs: no trace.
+    for (let i = 0; i < runs; ++i) {
+      const {page} = await b.openPage(browser);
+      if (viewport) await page.setViewport(viewport);
+      await page.goto(server.url + '?nosw');
+      await page.waitForSelector('#play:not([disabled])');
+      await page.evaluate(() => document.getElementById('play').click());
+      await b.sleep(300);
+      dissolve.push(await cpuOver(2000));
+      await b.waitFor(page, () => document.body.dataset.state === 'playing');
       await page.close();
     }
     console.log(`${label}:`);
