@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "machine/files.h"
 #include "machine/video.h"
 
 namespace viva::platform {
@@ -73,7 +74,8 @@ bool WritePng(const std::string& path, int width, int height, uint8_t colorType,
   PutChunk(png, "IDAT", z);
   PutChunk(png, "IEND", {});
 
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string why;  // a pipe or a device is refused: its open could wait without end
+  std::FILE* f = CreatePlainFile(path, why);
   if (!f) return false;
   bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
   return std::fclose(f) == 0 && ok;

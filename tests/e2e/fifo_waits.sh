@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pipes where the programs expect files: a script from a pipe may wait for its writer but
-# a signal ends the wait at once; a trace or a recording that is not a plain file is
-# refused and never blocks.   usage: fifo_waits.sh BUILD SOURCE
+# a signal ends the wait at once; a trace, a recording, a WAV, a state dump or a snapshot
+# that is not a plain file is refused and never blocks.   usage: fifo_waits.sh BUILD SOURCE
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
@@ -57,6 +57,20 @@ out=$(timeout 10 "$BIN" --data "$DATA" --script "$WORK/perfect.script" --trace "
 code=$?
 [[ $code -eq 2 ]] || fail "trace pipe: exit $code: $out"
 grep -q "cannot write the trace $WORK/fifo: it is not a plain file" <<<"$out" || fail "trace pipe: $out"
+
+# 3b. A WAV, a state dump or a snapshot that is a pipe: not written, named, never waited on.
+mkdir "$WORK/frames"
+mkfifo "$WORK/frames/end.png"
+printf 'snap end\n' >"$WORK/snap.script"
+for output in "--wav $WORK/fifo" "--state $WORK/fifo" "--frames $WORK/frames"; do
+  script=$WORK/perfect.script
+  [[ $output == --frames* ]] && script=$WORK/snap.script
+  # shellcheck disable=SC2086
+  out=$(timeout -s KILL 20 "$BIN" --data "$DATA" --script "$script" $output 2>&1)
+  code=$?
+  [[ $code -ne 137 ]] || fail "$output: waited on the pipe"
+  grep -q "cannot write $WORK/f" <<<"$out" || fail "$output: not named: $out"
+done
 
 # 4. The window build: a trace and a recording that are pipes are named and not written;
 #    the game plays on, and SIGTERM ends it by Exit.

@@ -23,6 +23,7 @@
 #include "host/png.h"
 #include "backends/shared/poll_rule.h"
 #include "backends/shared/speaker.h"
+#include "machine/files.h"
 #include "machine/video.h"
 
 namespace viva::platform {
@@ -55,7 +56,8 @@ const char* MouseWord(ScriptEvent::Kind k) {
 
 // The whole text to path; false when any of it could not be written (a full disk too).
 bool WriteWhole(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string why;  // a pipe or a device is refused: its open could wait without end
+  std::FILE* f = CreatePlainFile(path, why);
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/bytes.h"
+#include "machine/files.h"
 
 namespace viva::platform {
 
@@ -66,7 +67,8 @@ void SquareWaveRenderer::Render(int64_t firstSample, float* out, size_t count) {
 bool WriteWavStream(const std::string& path, uint64_t count, int sampleRate,
                     const std::function<void(float* out, size_t n)>& render) {
   if (count > kMaxWavSamples) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::string why;  // a pipe or a device is refused: its open could wait without end
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(CreatePlainFile(path, why), std::fclose);
   if (!f) return false;
   // The 44-byte header of a PCM WAV: 16-bit mono samples at sampleRate.
   const auto dataBytes = static_cast<uint32_t>(count * 2);
