@@ -23,18 +23,10 @@ export function browserPath() {
   return '/usr/bin/chromium';
 }
 
-// A folder of static files on 127.0.0.1; `override(name)` may answer a file itself.
+// A folder of static files on 127.0.0.1; `override(name)` may answer a file itself
+// ({status, body}) or have it sent late ({delay} in ms, a slow network).
 export async function serve(dir, override = () => null) {
-  const server = http.createServer((req, res) => {
-    // A folder's page is its index.html, as on a static host.
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '')
-                     .replace(/(^|\/)$/, '$1index.html');
-    const own = override(name);
-    if (own) {
-      res.writeHead(own.status, {'Content-Type': kTypes[path.extname(name)] || 'text/plain'});
-      res.end(own.body);
-      return;
-    }
+  const send = (res, name) => {
     const file = path.join(dir, path.normalize(name));
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -43,6 +35,20 @@ export async function serve(dir, override = () => null) {
     }
     res.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
     fs.createReadStream(file).pipe(res);
+  };
+  const server = http.createServer((req, res) => {
+    // A folder's page is its index.html, as on a static host.
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '')
+                     .replace(/(^|\/)$/, '$1index.html');
+    const own = override(name);
+    if (own && own.delay) {
+      setTimeout(() => send(res, name), own.delay);
+    } else if (own) {
+      res.writeHead(own.status, {'Content-Type': kTypes[path.extname(name)] || 'text/plain'});
+      res.end(own.body);
+    } else {
+      send(res, name);
+    }
   });
   await new Promise(r => server.listen(0, '127.0.0.1', r));
   return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};

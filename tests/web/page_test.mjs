@@ -288,6 +288,42 @@ async function nameAfterClickCase(browser) {
   }
 }
 
+// Input at the title while the pictures and the dictionary still come (a slow network):
+// a key or a click is held and ends the title once they are in, as it would have at once.
+async function lateInputCase(browser) {
+  const site = b.makeSite(webBuild, src, smallData());
+  const late = b.siteFile(site, 'viva-late.data');
+  const server = await b.serve(site, name => name === late ? {delay: 5000} : null);
+  try {
+    for (const how of ['click', 'key']) {
+      const {page, errors, cdp} = await start(browser, server.url + '?trace=1&nosw');
+      check(!(await page.evaluate(() => window.Module.vivaLate.ready)), `${how}: the pictures still come`);
+      if (how === 'click') {
+        await page.evaluate(() => {
+          const c = window.Module.canvas, r = c.getBoundingClientRect();
+          const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true};
+          c.dispatchEvent(new MouseEvent('mousedown', {...at, button: 0, buttons: 1}));
+          c.dispatchEvent(new MouseEvent('mouseup', {...at, button: 0, buttons: 0}));
+        });
+      } else {
+        await b.key(cdp, 'Enter');
+      }
+      const revealed = () => b.trace(page).then(
+          lines => lines.some(l => / DrvCopyRect 320 351 320 21 295 289 0$/.test(l)));
+      check(!(await revealed()), `${how}: the title waits for the pictures`);
+      const ok = await b.waitFor(page, () => {
+        const t = new TextDecoder().decode(window.Module.FS.readFile('/trace.txt'));
+        return / DrvCopyRect 320 351 320 21 295 289 0\n/.test(t);
+      }, undefined, 20000).then(() => true, () => false);
+      check(ok, `${how} while the pictures came: the title ended once they were in, the help shows`);
+      check(errors.length === 0, `${how}: no console errors (${errors.join(' | ')})`);
+      await page.close();
+    }
+  } finally {
+    server.close();
+  }
+}
+
 // What the desktop build says about a data folder (viva-headless; Enter at the title
 // when asked).
 function desktopSays(dir, enter) {
@@ -823,7 +859,7 @@ async function tabsCase(browser) {
 const cases = {title: titleCase, keys: keysCase, game: gameCase, 'name-click': nameAfterClickCase,
                'errors-data': dataErrorsCase,
                'errors-records': recordsErrorsCase, 'carry-over': carryOverCase, site: siteCase,
-               touch: touchCase, tabs: tabsCase};
+               touch: touchCase, tabs: tabsCase, 'late-input': lateInputCase};
 
 const {browser, close} = await b.launch();
 try {

@@ -27,6 +27,8 @@ namespace {
 constexpr unsigned kRestMs = 100;
 // A program that keeps busy without a delay still lets the page draw and take input.
 constexpr double kMaxBusyMs = 16;
+// Input held while the pictures come: more than a keyboard buffer's worth, bounded.
+constexpr size_t kMaxHeld = 64;
 
 // The page's clock (ms since it opened) as the time the pacing units take.
 PaceTime PaceAt(double ms) {
@@ -78,8 +80,15 @@ struct WebMachine::Page : RealTimeHost {
   bool inHideSave = false;
   bool errorsAsNotices = false;
   bool tableLocked = false;
-  // Input that came before the pictures and the dictionary were in (see Pump).
-  std::vector<std::vector<uint8_t>> heldKeys;
+  // Input that came before the pictures and the dictionary were in (see Pump): keys, and
+  // the mouse where its buttons changed, in the order they came.
+  struct Held {
+    std::vector<uint8_t> bytes;  // empty: the mouse
+    double x, y, boxX, boxY, boxW, boxH;
+    uint16_t buttons;
+  };
+  std::vector<Held> held;
+  uint16_t heldButtons = 0;
   RealTimeMachine machine;
 
   // --- RealTimeHost --------------------------------------------------------------
@@ -136,9 +145,12 @@ struct WebMachine::Page : RealTimeHost {
       textShown = open;
       web::SetTextEntry(open);
     }
-    if (heldKeys.empty() || !web::LateDataReady()) return;
-    for (const auto& bytes : heldKeys) machine.HostKey(bytes);
-    heldKeys.clear();
+    if (held.empty() || !web::LateDataReady()) return;
+    for (const Held& h : held) {
+      if (!h.bytes.empty()) machine.HostKey(h.bytes);
+      else machine.HostMouse(h.x, h.y, h.boxX, h.boxY, h.boxW, h.boxH, h.buttons);
+    }
+    held.clear();
   }
 
   bool HoldInput() { return !web::LateDataReady(); }
@@ -232,8 +244,11 @@ struct WebMachine::Page : RealTimeHost {
       return;
     }
     if (!a.bytes.empty() && running) {
-      if (HoldInput()) heldKeys.push_back(a.bytes);
-      else machine.HostKey(a.bytes);
+      if (HoldInput()) {
+        if (held.size() < kMaxHeld) held.push_back({a.bytes, 0, 0, 0, 0, 0, 0, 0});
+      } else {
+        machine.HostKey(a.bytes);
+      }
       web::NoteKey();
       web::WakeUp();
     }
@@ -249,20 +264,29 @@ struct WebMachine::Page : RealTimeHost {
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
       buttons &= static_cast<uint16_t>(~ButtonBit(e.button));
     }
-    if (!machine.MouseInstalled() || !running || HoldInput()) return;
+    if (!machine.MouseInstalled() || !running) return;
     double bx = 0, by = 0, bw = 0, bh = 0;
     web::CanvasBox(bx, by, bw, bh);
     if (bw <= 0 || bh <= 0) return;
-    machine.HostMouse(e.clientX, e.clientY, bx, by, bw, bh, buttons);
+    MouseAt(e.clientX, e.clientY, bx, by, bw, bh, buttons);
+  }
+
+  void MouseAt(double x, double y, double bx, double by, double bw, double bh, uint16_t buttons) {
+    if (HoldInput()) {
+      // A click on the title while the pictures still come is its end, as a key is.
+      if (buttons != heldButtons && held.size() < kMaxHeld) held.push_back({{}, x, y, bx, by, bw, bh, buttons});
+      heldButtons = buttons;
+      return;
+    }
+    machine.HostMouse(x, y, bx, by, bw, bh, buttons);
     web::WakeUp();
   }
 
   // A tap on the page's touch controls: the mouse at that pixel of the game's screen.
   void Point(int x, int y, uint16_t buttons) {
     speaker.Unlock();
-    if (!machine.MouseInstalled() || !running || HoldInput()) return;
-    machine.HostMouse(x + 0.5, y + 0.5, 0, 0, kScreenWidth, kScreenHeight, buttons);
-    web::WakeUp();
+    if (!machine.MouseInstalled() || !running) return;
+    MouseAt(x + 0.5, y + 0.5, 0, 0, kScreenWidth, kScreenHeight, buttons);
   }
 
   // The page is hidden or closed: what it would lose is kept at once (the saver must
