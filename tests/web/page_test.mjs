@@ -702,6 +702,7 @@ async function touchCase(browser) {
       return {portrait: document.body.classList.contains('portrait'), c: [c.left, c.top, c.width, c.height],
               d: [d.left, d.top, d.width, d.height], cancel: getComputedStyle(document.getElementById('cancel')).display,
               scroll: document.scrollingElement.scrollHeight, height: innerHeight,
+              status: (s => s.scrollWidth <= s.clientWidth && s.textContent.length > 20)(document.getElementById('status')),
               audio: window.Module.vivaAudio && window.Module.vivaAudio.ctx.state};
     });
     const pitch = layout.d[2] * 32 / kBoard.w, pitchY = layout.d[3] * 28 / kBoard.h;
@@ -710,6 +711,7 @@ async function touchCase(browser) {
           `upright: the picture across the top, the board below it (${JSON.stringify(layout)})`);
     check(pitch >= 43 && pitchY >= 44, `the board's cells are ${pitch.toFixed(1)} x ${pitchY.toFixed(1)} CSS px`);
     check(layout.cancel !== 'none' && layout.scroll <= layout.height, 'a cancel control shows; nothing scrolls');
+    check(layout.status, 'the status line reads whole, not cut short');
     check(layout.audio === 'running', `the start unlocked sound for the title (${layout.audio})`);
     await b.sleep(2600);  // the title's tune
     check(await page.evaluate(() => window.Module.vivaAudio.heard), 'the title\'s tune was heard');
