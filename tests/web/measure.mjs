@@ -79,20 +79,28 @@ async function cpuOver(ms) {
 }
 
 const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3};
+
+// A fresh page at the viewport, started: how long it took to be ready, and when it started.
+async function startPage(viewport, query) {
+  const {page} = await b.openPage(browser);
+  if (viewport) await page.setViewport(viewport);
+  const opened = Date.now();
+  await page.goto(server.url + query);
+  await page.waitForSelector('#play:not([disabled])');
+  const ready = Date.now() - opened;
+  const startAt = await page.evaluate(() => {
+    document.getElementById('play').click();
+    return performance.now();
+  });
+  return {page, ready, startAt};
+}
+
 try {
   for (const [label, viewport] of [['desktop 900 x 700', null], ['phone 390 x 844', kPhone]]) {
     const ready = [], begins = [], lengths = [], dissolve = [];
     for (let i = 0; i < runs; ++i) {
-      const {page} = await b.openPage(browser);
-      if (viewport) await page.setViewport(viewport);
-      const opened = Date.now();
-      await page.goto(server.url + '?trace=1&nosw');
-      await page.waitForSelector('#play:not([disabled])');
-      ready.push(Date.now() - opened);
-      const startAt = await page.evaluate(() => {
-        document.getElementById('play').click();
-        return performance.now();
-      });
+      const {page, ready: r, startAt} = await startPage(viewport, '?trace=1&nosw');
+      ready.push(r);
       await b.waitFor(page, () => document.body.dataset.state === 'playing');
       await b.waitIdle(page);
       const lines = await b.trace(page);
@@ -105,11 +113,7 @@ try {
     }
     // The CPU in loads of their own, as a player's page runs: no trace.
     for (let i = 0; i < runs; ++i) {
-      const {page} = await b.openPage(browser);
-      if (viewport) await page.setViewport(viewport);
-      await page.goto(server.url + '?nosw');
-      await page.waitForSelector('#play:not([disabled])');
-      await page.evaluate(() => document.getElementById('play').click());
+      const {page} = await startPage(viewport, '?nosw');
       await b.sleep(300);
       dissolve.push(await cpuOver(2000));
       await b.waitFor(page, () => document.body.dataset.state === 'playing');

@@ -40,6 +40,8 @@ function smallData() {
 
 const kAlphabet = [...'АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ'];
 const kWords = ['ЛИТЕРАТУРА', 'ТЕЛЕВИЗОР'];
+// The trace's line of the help picture's reveal (the title has ended).
+const kHelpShown = ' DrvCopyRect 320 351 320 21 295 289 0';
 
 // The keys of guessing a whole word: to the word button, then each letter from the
 // board's first cell (no letter is used yet, so Right steps one letter).
@@ -146,7 +148,7 @@ async function keysCase(browser) {
     }
     check(full.join() === 'stage,none', `Alt+Enter toggles full screen (${full})`);
     await b.press(page, cdp, ['Enter']);  // the title
-    const help = (await b.trace(page)).filter(l => / DrvCopyRect 320 351 320 21 295 289 0$/.test(l));
+    const help = (await b.trace(page)).filter(l => l.endsWith(kHelpShown));
     check(help.length === 1, 'the help picture was revealed');
     await b.press(page, cdp, ['Enter']);  // the help
     await b.press(page, cdp, ['Right', 'Right', 'Enter']);  // В, the third letter
@@ -308,13 +310,10 @@ async function lateInputCase(browser) {
       } else {
         await b.key(cdp, 'Enter');
       }
-      const revealed = () => b.trace(page).then(
-          lines => lines.some(l => / DrvCopyRect 320 351 320 21 295 289 0$/.test(l)));
-      check(!(await revealed()), `${how}: the title waits for the pictures`);
-      const ok = await b.waitFor(page, () => {
-        const t = new TextDecoder().decode(window.Module.FS.readFile('/trace.txt'));
-        return / DrvCopyRect 320 351 320 21 295 289 0\n/.test(t);
-      }, undefined, 20000).then(() => true, () => false);
+      check(!(await b.trace(page)).some(l => l.endsWith(kHelpShown)), `${how}: the title waits for the pictures`);
+      const ok = await b.waitFor(page, line => {
+        return new TextDecoder().decode(window.Module.FS.readFile('/trace.txt')).includes(line + '\n');
+      }, kHelpShown, 20000).then(() => true, () => false);
       check(ok, `${how} while the pictures came: the title ended once they were in, the help shows`);
       check(errors.length === 0, `${how}: no console errors (${errors.join(' | ')})`);
       await page.close();

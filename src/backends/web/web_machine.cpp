@@ -84,8 +84,8 @@ struct WebMachine::Page : RealTimeHost {
   // the mouse where its buttons changed, in the order they came.
   struct Held {
     std::vector<uint8_t> bytes;  // empty: the mouse
-    double x, y, boxX, boxY, boxW, boxH;
-    uint16_t buttons;
+    double x = 0, y = 0, boxX = 0, boxY = 0, boxW = 0, boxH = 0;
+    uint16_t buttons = 0;
   };
   std::vector<Held> held;
   uint16_t heldButtons = 0;
@@ -245,7 +245,7 @@ struct WebMachine::Page : RealTimeHost {
     }
     if (!a.bytes.empty() && running) {
       if (HoldInput()) {
-        if (held.size() < kMaxHeld) held.push_back({a.bytes, 0, 0, 0, 0, 0, 0, 0});
+        if (held.size() < kMaxHeld) held.push_back({a.bytes});
       } else {
         machine.HostKey(a.bytes);
       }
